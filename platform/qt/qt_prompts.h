@@ -1,0 +1,24 @@
+// Prompts shown as Qt message and input boxes, always as plain text.
+#pragma once
+
+#include "platform/prompts.h"
+
+class QWidget;
+
+namespace platform {
+
+class QtPrompts final : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void Message(std::string_view text, std::string_view title, Icon icon) override;
+    Answer Ask(std::string_view text, Buttons buttons, std::string_view title, Icon icon) override;
+    std::optional<std::string> Input(std::string_view prompt, std::string_view title,
+                                     std::string_view defaultText, bool masked) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace platform

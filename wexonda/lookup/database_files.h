@@ -1,0 +1,47 @@
+// Opening the database pair (data file and index), the index search and the
+// record read.
+//
+// Data file: tagged records one after another, in index-key order, each
+// starting with the 181 that ends the one before. Positions are 1-based. It
+// is scrambled (see scramble.h) when its first byte is 182.
+//
+// Index file: lines of 26 bytes, 24 characters and CR LF; line k holds bytes
+// k*26+1 .. k*26+26. Leading blanks are ignored; the key is the first 13
+// characters with blanks trimmed; the position is the number after the first
+// blank (leading-number rule): the 1-based position of the entry's record in
+// the data file. Keys ascend in byte order from line 1; line 0 is the entry
+// before every key and its key is never compared. A record not itself listed
+// is found in the 8000-byte window read from its nearest listed entry less 5.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wexonda {
+
+struct Session;
+
+inline constexpr std::uint64_t kIndexLineLength = 26;
+inline constexpr std::uint64_t kRecordWindow = 8000;
+
+// Copies the old user files when needed, opens the main data file (or the
+// alternative one) and its index into the two slots and sets ScrambledData.
+// Returns when both are open; the drive search may end the program instead.
+void OpenFiles(Session& session);
+
+// Closes both slots and opens name.DAT and name.IDX in the working directory
+// (a monthly update pair, always scrambled). False when either cannot be
+// opened; the slots are then closed.
+bool OpenSuppFiles(Session& session, std::string_view name);
+
+// The position to read the window from: the exact or preceding entry's
+// position less 5. 0 or less means no record.
+std::int64_t SearchIndex(Session& session, std::string_view call);
+
+// The record of call read from the data slot at position, or "" when the
+// window does not hold exactly that callsign. The text starts with the
+// callsign and ends with the 181 of the next record.
+std::string ReadRecordAt(Session& session, std::int64_t position, std::string_view call);
+
+}  // namespace wexonda

@@ -1,0 +1,32 @@
+// The system's process-wide state: one Session, created in main and passed
+// by reference. Each part is owned by the subsystem that owns its state.
+#pragma once
+
+#include "platform/drive_map.h"
+#include "platform/exit_hook.h"
+#include "platform/opener.h"
+#include "platform/prompts.h"
+#include "wexonda/lookup/log.h"
+#include "wexonda/lookup/lookup_state.h"
+#include "wexonda/mainwindow/settings.h"
+
+namespace wexonda {
+
+// The platform services the core calls on.
+struct Services {
+    platform::DriveMap& drives;
+    platform::Prompts& prompts;
+    platform::Opener& opener;
+    platform::ExitHook& exit;
+    LogSink& log;
+};
+
+struct Session {
+    explicit Session(Services s) : services(s) {}
+
+    Services services;
+    Settings settings;
+    LookupState lookup;
+};
+
+}  // namespace wexonda
