@@ -4,11 +4,15 @@
 
 #include "platform/drive_map.h"
 #include "platform/exit_hook.h"
+#include "platform/http_getter.h"
 #include "platform/opener.h"
 #include "platform/prompts.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/lookup_state.h"
+#include "wexonda/mainwindow/account.h"
 #include "wexonda/mainwindow/settings.h"
+#include "wexonda/mainwindow/site_settings.h"
+#include "wexonda/updates/update_state.h"
 
 namespace wexonda {
 
@@ -26,7 +30,22 @@ struct Session {
 
     Services services;
     Settings settings;
+    SiteSettings site;
+    Account account;
     LookupState lookup;
+    UpdateState updates;
+    DisplayText display;  // the main window's `DisplayText`
+
+    // Set by the program (the windows) or by tests; the defaults do nothing.
+    platform::HttpGetter* http = nullptr;
+    LookupView* view = &nullView;
+    RecordPresenter* presenter = &nullPresenter;
+    WorldMapPort* worldMap = &nullWorldMap;
+
+private:
+    LookupView nullView;
+    RecordPresenter nullPresenter;
+    WorldMapPort nullWorldMap;
 };
 
 }  // namespace wexonda

@@ -9,6 +9,8 @@ namespace wexonda {
 struct Settings {
     // The configuration window's database drive box: "D:" and the like.
     std::string InputCDROM;
+    // The Options menu's "Online Lookups" entry is checked.
+    bool MenuOnlineLookups = false;
 };
 
 }  // namespace wexonda
