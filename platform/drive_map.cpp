@@ -1,1 +1,282 @@
-// to be written
+// Drive letters to directories and the resolution of drive paths through
+// them, matching each component exactly or else without regard to ASCII case.
+#include "platform/drive_map.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    }
+    return true;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+bool isDirectory(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The canonical form with symbolic links resolved as far as the path exists,
+// and without a trailing separator; empty when it cannot be computed.
+fs::path comparable(const fs::path& path)
+{
+    std::error_code error;
+    fs::path result = fs::weakly_canonical(path, error);
+    if (error) return {};
+    if (!result.has_filename() && result.has_relative_path()) result = result.parent_path();
+    return result;
+}
+
+// Whether inner is outer or lies below it (both comparable paths).
+bool isWithin(const fs::path& inner, const fs::path& outer)
+{
+    auto innerPart = inner.begin();
+    for (auto outerPart = outer.begin(); outerPart != outer.end(); ++outerPart, ++innerPart) {
+        if (innerPart == inner.end() || *innerPart != *outerPart) return false;
+    }
+    return true;
+}
+
+// "C=/a;D=/b": letters in any case, blanks around an entry ignored. Entries
+// without a letter, "=" or an absolute folder are skipped; when a letter comes
+// twice the later entry wins, as with any later setting.
+std::map<char, fs::path> parseSpec(std::string_view spec)
+{
+    std::map<char, fs::path> roots;
+    while (!spec.empty()) {
+        std::size_t end = spec.find(';');
+        std::string_view entry = trimBlanks(spec.substr(0, end));
+        spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+
+        std::size_t equals = entry.find('=');
+        if (equals == std::string_view::npos) continue;
+        std::string_view letter = trimBlanks(entry.substr(0, equals));
+        std::string_view folder = trimBlanks(entry.substr(equals + 1));
+        if (letter.size() != 1 || !isAsciiLetter(letter[0])) continue;
+        fs::path root{std::string(folder)};
+        if (folder.empty() || !root.is_absolute()) continue;
+        roots[asciiUpper(letter[0])] = root;
+    }
+    return roots;
+}
+
+// The folders inside parent (following links), sorted by name.
+std::vector<fs::path> subfolders(const fs::path& parent, std::string_view namePrefix = {})
+{
+    std::vector<fs::path> folders;
+    std::error_code error;
+    fs::directory_iterator it(parent, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path& entry = it->path();
+        if (!entry.filename().native().starts_with(namePrefix)) continue;
+        if (isDirectory(entry)) folders.push_back(entry);
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// C: is the "hard disk" in the user's data folder; D:, E:, ... are the media
+// under /media/$USER, then /run/media/$USER, then /media/cdrom*, each group
+// sorted by name. Missing folders get no letter, and a folder reached twice
+// (/media/cdrom linking to /media/cdrom0) only its first.
+std::map<char, fs::path> defaultRoots()
+{
+    std::map<char, fs::path> roots;
+    std::vector<fs::path> taken;
+    auto take = [&](char letter, const fs::path& root) {
+        if (!isDirectory(root)) return false;
+        fs::path same = comparable(root);
+        if (same.empty() || std::find(taken.begin(), taken.end(), same) != taken.end()) return false;
+        taken.push_back(same);
+        roots[letter] = root;
+        return true;
+    };
+
+    std::string dataHome = environment("XDG_DATA_HOME");
+    if (dataHome.empty() || !fs::path(dataHome).is_absolute()) {
+        std::string home = environment("HOME");
+        dataHome = home.empty() ? std::string() : (fs::path(home) / ".local" / "share").string();
+    }
+    if (!dataHome.empty()) take('C', fs::path(dataHome) / "wexonda" / "C");
+
+    std::vector<fs::path> media;
+    std::string user = environment("USER");
+    if (user.empty()) user = environment("LOGNAME");
+    if (!user.empty() && user != "." && user != ".." && user.find('/') == std::string::npos) {
+        for (const fs::path& folder : subfolders(fs::path("/media") / user)) media.push_back(folder);
+        for (const fs::path& folder : subfolders(fs::path("/run/media") / user)) media.push_back(folder);
+    }
+    for (const fs::path& folder : subfolders("/media", "cdrom")) media.push_back(folder);
+
+    char letter = 'D';
+    for (const fs::path& folder : media) {
+        if (letter > 'Z') break;
+        if (take(letter, folder)) ++letter;
+    }
+    return roots;
+}
+
+}  // namespace
+
+DriveMap::DriveMap(std::string spec, fs::path workDir) : spec_(std::move(spec)), workDir_(std::move(workDir))
+{
+    Build();
+}
+
+DriveMap DriveMap::FromEnvironment(fs::path workDir)
+{
+    DriveMap drives(environment("WEXONDA_DRIVES"), std::move(workDir));
+    drives.fromEnvironment_ = true;
+    return drives;
+}
+
+void DriveMap::Rescan()
+{
+    if (fromEnvironment_) spec_ = environment("WEXONDA_DRIVES");
+    Build();
+}
+
+// A spec that is only blanks counts as empty. A spec with entries but none
+// usable maps no drive at all: the user asked not to use the defaults.
+void DriveMap::Build()
+{
+    roots_ = trimBlanks(spec_).empty() ? defaultRoots() : parseSpec(spec_);
+}
+
+std::optional<fs::path> DriveMap::Root(char letter) const
+{
+    auto found = roots_.find(asciiUpper(letter));
+    if (found == roots_.end()) return std::nullopt;
+    return found->second;
+}
+
+// With nested roots the innermost one holding the working directory wins.
+char DriveMap::CurrentDrive() const
+{
+    fs::path work = comparable(workDir_);
+    if (work.empty()) return 'C';
+    char best = 'C';
+    std::size_t bestDepth = 0;
+    for (const auto& [letter, root] : roots_) {
+        if (!isDirectory(root)) continue;
+        fs::path canonicalRoot = comparable(root);
+        if (canonicalRoot.empty() || !isWithin(work, canonicalRoot)) continue;
+        std::size_t depth = static_cast<std::size_t>(std::distance(canonicalRoot.begin(), canonicalRoot.end()));
+        if (depth > bestDepth) {
+            best = letter;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
+// "X:a" is taken as "X:\a" (every drive's own current folder is its root).
+// An empty path and a network path ("\\server\share") are rejected, as are
+// components "." and ".." (and any made of dots only) and components with a
+// ":" (a drive inside a path, or a stream name). A missing working directory
+// makes relative paths NotFound.
+DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
+{
+    const Resolution rejected{Status::Rejected, {}};
+    if (systemPath.empty() || systemPath.find('\0') != std::string_view::npos) return rejected;
+
+    enum class Base { Drive, CurrentDrive, WorkDir } base = Base::WorkDir;
+    char letter = 0;
+    std::string_view rest = systemPath;
+    if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':') {
+        base = Base::Drive;
+        letter = asciiUpper(rest[0]);
+        rest.remove_prefix(2);
+    } else if (isSeparator(rest[0])) {
+        if (rest.size() >= 2 && isSeparator(rest[1])) return rejected;
+        base = Base::CurrentDrive;
+    }
+
+    std::vector<std::string_view> components;
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !isSeparator(rest[end])) ++end;
+        std::string_view component = rest.substr(0, end);
+        rest.remove_prefix(end == rest.size() ? end : end + 1);
+        if (component.empty()) continue;
+        if (component.find_first_not_of('.') == std::string_view::npos) return rejected;
+        if (component.find(':') != std::string_view::npos) return rejected;
+        components.push_back(component);
+    }
+
+    fs::path current;
+    if (base == Base::WorkDir) {
+        current = workDir_;
+    } else {
+        std::optional<fs::path> root = Root(base == Base::Drive ? letter : CurrentDrive());
+        if (!root || !isDirectory(*root)) return {Status::NoDisk, {}};
+        current = *root;
+    }
+
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const std::string name(components[i]);
+        std::error_code error;
+        if (fs::exists(current / name, error)) {
+            current /= name;
+            continue;
+        }
+        // Several names may differ from the wanted one in case only; the
+        // first in byte order is taken so the choice never depends on the
+        // order the directory lists them in.
+        std::string match;
+        bool found = false;
+        fs::directory_iterator it(current, error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const std::string candidate = it->path().filename().native();
+            if (!equalIgnoringAsciiCase(candidate, name)) continue;
+            std::error_code statusError;
+            if (!it->exists(statusError)) continue;
+            if (!found || candidate < match) {
+                match = candidate;
+                found = true;
+            }
+        }
+        if (!found) {
+            for (std::size_t k = i; k < components.size(); ++k) current /= std::string(components[k]);
+            return {Status::NotFound, current};
+        }
+        current /= match;
+    }
+    return {Status::Ok, current};
+}
+
+}  // namespace platform

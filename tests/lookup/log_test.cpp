@@ -1,1 +1,175 @@
+// Tests of the log file and of opening documents.
+#include "wexonda/lookup/log.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "wexonda/lookup/document.h"
+#include "wexonda/session.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TestSession;
+using testing_support::WriteFile;
+
+// A session of the test drives whose log is a real file in the working folder.
+struct FileLogSession {
+    explicit FileLogSession(std::filesystem::path file = {})
+        : sink(file.empty() ? ts.Work() / "wexonda.log" : std::move(file)),
+          session(wexonda::Services{*ts.drives, ts.prompts, ts.opener, ts.exit, sink})
+    {
+    }
+    std::string Content() const { return ReadFile(sink.File()); }
+
+    TestSession ts;
+    wexonda::FileLogSink sink;
+    wexonda::Session session;
+};
+
+TEST(FileLog, EveryWriteIsOnDiskAtOnceAndLinesAppend)
+{
+    FileLogSession log;
+    wexonda::WriteLog(log.session, "FindCD");
+    EXPECT_EQ(log.Content(), "FindCD\r\n");
+
+    wexonda::WriteLogStart(log.session, "Look for wexonda.dat on drive Z");
+    EXPECT_EQ(log.Content(), "FindCD\r\nLook for wexonda.dat on drive Z");
+    wexonda::WriteLog(log.session, " -- Result: NoDisk");
+    wexonda::WriteLog(log.session, "");
+    wexonda::WriteLog(log.session, "\xB5W1AW\xB6" "E");
+    EXPECT_EQ(log.Content(),
+              "FindCD\r\nLook for wexonda.dat on drive Z -- Result: NoDisk\r\n\r\n\xB5W1AW\xB6" "E\r\n");
+}
+
+TEST(FileLog, AppendsToWhatIsThereAndSurvivesTheFileGoingAway)
+{
+    FileLogSession log;
+    WriteFile(log.sink.File(), "DATE: 11-15-2007\r\n");
+    wexonda::WriteLog(log.session, "LookupCall W1AW");
+    // A second writer on the same file interleaves: nothing is held back.
+    wexonda::FileLogSink other(log.sink.File());
+    other.Append("other\r\n");
+    wexonda::WriteLog(log.session, "Finished LookupCall");
+    EXPECT_EQ(log.Content(), "DATE: 11-15-2007\r\nLookupCall W1AW\r\nother\r\nFinished LookupCall\r\n");
+
+    std::filesystem::remove(log.sink.File());
+    wexonda::WriteLog(log.session, "after");
+    EXPECT_EQ(log.Content(), "after\r\n");
+}
+
+TEST(FileLog, ResetReplacesTheContent)
+{
+    FileLogSession log;
+    wexonda::WriteLog(log.session, "old line");
+    log.sink.Reset("");
+    EXPECT_TRUE(std::filesystem::exists(log.sink.File()));
+    EXPECT_EQ(log.Content(), "");
+    log.sink.Reset("new\r\n");
+    wexonda::WriteLog(log.session, "next");
+    EXPECT_EQ(log.Content(), "new\r\nnext\r\n");
+}
+
+TEST(FileLog, WritesThatCannotBeMadeAreDropped)
+{
+    testing_support::TempDir dir;
+    std::filesystem::path file = dir.Path() / "missing" / "wexonda.log";
+    FileLogSession log(file);
+    EXPECT_NO_THROW(wexonda::WriteLog(log.session, "line"));
+    EXPECT_NO_THROW(wexonda::StartLog(log.session, 0));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Runs with TZ set to UTC and puts the old zone back afterwards.
+class UtcZone {
+public:
+    UtcZone()
+    {
+        if (const char* zone = std::getenv("TZ")) old_ = zone;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    ~UtcZone()
+    {
+        if (old_) {
+            setenv("TZ", old_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(StartLog, EmptiesTheLogAndWritesDateAndTimeLines)
+{
+    UtcZone utc;
+    struct Case {
+        std::time_t now;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {1195161845, "DATE: 11-15-2007\r\nTIME: 21:24:05\r\n"},
+        {1199243045, "DATE: 01-02-2008\r\nTIME: 03:04:05\r\n"},
+    };
+    for (const Case& c : cases) {
+        FileLogSession log;
+        wexonda::WriteLog(log.session, "from the last run");
+        wexonda::StartLog(log.session, c.now);
+        EXPECT_EQ(log.Content(), c.content);
+        wexonda::WriteLog(log.session, "winVersion: x");
+        EXPECT_EQ(log.Content(), c.content + "winVersion: x\r\n");
+    }
+}
+
+TEST(OpenDocument, AddressesGoToTheOpenerAndPathsResolveOnTheDrives)
+{
+    struct Case {
+        std::string target;
+        std::vector<std::string> urls;
+        std::vector<std::string> files;  // relative to the temporary root
+    };
+    const std::vector<Case> cases = {
+        {"http://www.example.com/x?a=1", {"http://www.example.com/x?a=1"}, {}},
+        {"HTTPS://example.com", {"HTTPS://example.com"}, {}},
+        {"mailto:w1aw@example.com", {"mailto:w1aw@example.com"}, {}},
+        {"MailTo:w1aw@example.com", {"MailTo:w1aw@example.com"}, {}},
+        {"D:\\WEXONDA\\Readme.TXT", {}, {"D/wexonda/readme.txt"}},
+        {"d:/wexonda/readme.txt", {}, {"D/wexonda/readme.txt"}},
+        {"notes.txt", {}, {"work/notes.txt"}},
+        {"D:\\wexonda\\missing.txt", {}, {}},
+        {"Q:\\wexonda\\readme.txt", {}, {}},
+        {"D:\\wexonda\\..\\wexonda\\readme.txt", {}, {}},
+        {"file:///etc/passwd", {}, {}},
+        {"javascript:alert(1)", {}, {}},
+        {"http:/example.com", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        TestSession ts("CD");
+        WriteFile(ts.Drive('D') / "wexonda" / "readme.txt", "text");
+        WriteFile(ts.Work() / "notes.txt", "notes");
+
+        wexonda::OpenDocument(*ts.session, c.target);
+
+        EXPECT_EQ(ts.opener.urls, c.urls);
+        ASSERT_EQ(ts.opener.files.size(), c.files.size());
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            EXPECT_TRUE(std::filesystem::equivalent(ts.opener.files[i], ts.dir.Path() / c.files[i]))
+                << ts.opener.files[i];
+        }
+        EXPECT_TRUE(ts.prompts.shown.empty());
+    }
+}
+
+}  // namespace

@@ -70,9 +70,7 @@ public:
 
 class FakeDriveSearchView final : public wexonda::DriveSearchView {
 public:
-    std::string display;
     int driveBoxRefreshes = 0;
-    void AppendDisplayText(std::string_view text) override { display.append(text); }
     void RefreshDriveBox() override { ++driveBoxRefreshes; }
 };
 

@@ -82,7 +82,6 @@ std::optional<std::string> modificationDate(const std::filesystem::path& file)
 char scanDrives(Session& session)
 {
     platform::DriveMap& drives = session.services.drives;
-    DriveSearchView* view = session.lookup.driveSearchView;
     std::string bestDate;
     char bestDrive = 0;
     for (char letter = 'Z'; letter >= 'C'; --letter) {
@@ -93,10 +92,8 @@ char scanDrives(Session& session)
 
         std::optional<std::string> date = modificationDate(probe.file);
         if (!date) continue;
-        if (view != nullptr) {
-            view->AppendDisplayText(std::string("Database found on drive ") + letter + ", dated " +
-                                    MonthYearText(*date) + "\r\n");
-        }
+        session.display.Append(std::string("Database found on drive ") + letter + ", dated " +
+                               MonthYearText(*date) + "\r\n");
         // Only a newer date replaces the best, so a tie goes to the drive
         // scanned first: the higher letter, normally the CD.
         if (*date > bestDate) {

@@ -9,13 +9,11 @@ namespace wexonda {
 
 struct Session;
 
-// What the drive search shows in the main window.
+// The drive search's found-drive lines go to the display text; the
+// configuration window's drive box is told when Settings::InputCDROM changes.
 class DriveSearchView {
 public:
     virtual ~DriveSearchView() = default;
-    // Appends to the main display text.
-    virtual void AppendDisplayText(std::string_view text) = 0;
-    // The configuration window's drive box changed (Settings::InputCDROM).
     virtual void RefreshDriveBox() = 0;
 };
 
