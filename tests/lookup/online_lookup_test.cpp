@@ -1,1 +1,569 @@
+// Tests of the online branch of a lookup (account prompt, request, the four
+// reply forms), the service address rules and the site settings file.
 #include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_http_getter.h"
+#include "tests/support/temp_dir.h"
+#include "wexonda/lookup/online_lookup.h"
+#include "wexonda/mainwindow/site_settings.h"
+#include "wexonda/session.h"
+
+namespace {
+
+using platform::Answer;
+using platform::HttpReply;
+using platform::Icon;
+using testing_support::TestSession;
+
+constexpr char kUserPrompt[] =
+    "Please enter your CALLSIGN.  Be careful to type it exactly right, upper or lower case doesn't "
+    "matter.\r\rCallsign:";
+constexpr char kPasswordPrompt[] =
+    "Please enter your Wexonda PASSWORD.  Your password will be found on a sticker in the case behind your "
+    "latest Wexonda CD-ROM disc\r\rPassword:";
+constexpr char kNoAccount[] =
+    "You must enter a valid Wexonda user name and password to perform online callsign lookups.  If you want "
+    "to turn off online lookups, pull down the Options menu and click 'Online Lookups'.";
+constexpr char kNoConnection[] = "Could not perform online lookup, check your Internet connection.";
+
+constexpr char kPassword[] = "Pw&Secret 42";
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "online_lookup_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own globals may go first at exit.
+    static QCoreApplication* instance = new QCoreApplication(argc, argv);
+    return *instance;
+}
+
+// Hands out scripted replies in order (no reply at all when they run out)
+// and keeps every URL asked for.
+class ScriptedHttp final : public platform::HttpGetter {
+public:
+    std::deque<HttpReply> replies;
+    std::vector<std::string> urls;
+    HttpReply Get(std::string_view url) override
+    {
+        urls.emplace_back(url);
+        if (replies.empty()) return {};
+        HttpReply reply = replies.front();
+        replies.pop_front();
+        return reply;
+    }
+};
+
+HttpReply reply(int status, std::string body)
+{
+    return HttpReply{true, status, std::move(body)};
+}
+
+class RecordingView final : public wexonda::LookupView {
+public:
+    std::vector<std::string> calls;
+    void SetHitButtonsVisible(bool) override { calls.push_back("hit buttons"); }
+    void SetHitCaption(std::string_view) override { calls.push_back("hit caption"); }
+    void SetPhotoVisible(bool) override { calls.push_back("photo"); }
+    void SetStatusText(std::string_view text) override { calls.push_back("status " + std::string(text)); }
+    void SetStatusColour(std::uint32_t) override { calls.push_back("colour"); }
+    void SetDisplayVisible(bool) override { calls.push_back("display"); }
+    void SetZoneLabels(std::string_view, std::string_view, std::string_view) override { calls.push_back("zones"); }
+    void SetBusyPointer(bool on) override { calls.push_back(on ? "busy on" : "busy off"); }
+};
+
+// A record of W1AW as the service sends it: tags, and CR LF at the end.
+const std::string kRecord = "\xB5W1AW\xB6" "E\xB8John\xBA" "Doe\r\n";
+
+struct OnlineLookupTest : ::testing::Test {
+    OnlineLookupTest()
+    {
+        session().http = &http;
+        session().view = &view;
+        session().site.OnlineLookupAddress = "lookup.example.net";
+        session().account.AccountUserName = "K1ABC";
+        session().account.AccountPassword = kPassword;
+    }
+    wexonda::Session& session() { return *ts.session; }
+    const std::vector<testing_support::FakePrompts::Shown>& shown() { return ts.prompts.shown; }
+
+    TestSession ts;
+    ScriptedHttp http;
+    RecordingView view;
+};
+
+TEST(OnlineRequestPath, KeepsItsKeysInOrderAndEncodesEveryValue)
+{
+    EXPECT_EQ(wexonda::OnlineRequestPath("K1ABC", "a&b c", "W1AW"),
+              "/call?username=K1ABC&password=a%26b%20c&rawlookup=1&callsign=W1AW&program=WexondaCallsignLookup");
+
+    struct Case {
+        std::string value;
+        std::string encoded;
+    };
+    const std::vector<Case> cases = {
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"=&?#+%/ ", "%3D%26%3F%23%2B%25%2F%20"},
+        {std::string("\0\r\n", 3), "%00%0D%0A"},
+        {"\xE9\xFF\x80\x7F", "%E9%FF%80%7F"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoded);
+        EXPECT_EQ(wexonda::OnlineRequestPath(c.value, c.value, c.value),
+                  "/call?username=" + c.encoded + "&password=" + c.encoded + "&rawlookup=1&callsign=" + c.encoded +
+                      "&program=WexondaCallsignLookup");
+    }
+}
+
+TEST(OnlineServiceBase, TakesHttpsAnywhereAndPlainHttpOnlyToThisComputer)
+{
+    struct Case {
+        std::string address;
+        std::optional<std::string> base;
+    };
+    const std::vector<Case> cases = {
+        {"lookup.example.net", "https://lookup.example.net"},
+        {"  lookup.example.net\t", "https://lookup.example.net"},
+        {"lookup.example.net:8443", "https://lookup.example.net:8443"},
+        {"https://lookup.example.net/", "https://lookup.example.net"},
+        {"HTTPS://Lookup.Example.net", "https://Lookup.Example.net"},
+        {"https://[2001:db8::1]:443", "https://[2001:db8::1]:443"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://127.200.3.4", "http://127.200.3.4"},
+        {"HTTP://LocalHost:99", "http://LocalHost:99"},
+        {"http://[::1]:8080/", "http://[::1]:8080"},
+        // Refused: plain http across the network.
+        {"http://example.com", std::nullopt},
+        {"http://128.0.0.1", std::nullopt},
+        {"http://10.0.0.1:8080", std::nullopt},
+        {"http://127.0.0.1.example.com", std::nullopt},
+        {"http://0127.0.0.1", std::nullopt},
+        {"http://127.0.0.256", std::nullopt},
+        {"http://localhost.example.com", std::nullopt},
+        {"http://[::2]", std::nullopt},
+        // Refused: not a plain service address.
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"ftp://lookup.example.net", std::nullopt},
+        {"https://", std::nullopt},
+        {"//lookup.example.net", std::nullopt},
+        {"https://user:pw@lookup.example.net", std::nullopt},
+        {"http://user@127.0.0.1", std::nullopt},
+        {"https://lookup.example.net/path", std::nullopt},
+        {"https://lookup.example.net?x=1", std::nullopt},
+        {"https://lookup.example.net#x", std::nullopt},
+        {"lookup.example.net:0", std::nullopt},
+        {"lookup.example.net:65536", std::nullopt},
+        {"lookup.example.net:http", std::nullopt},
+        {"look up.example.net", std::nullopt},
+        {"lookup.example.net\r\n", std::nullopt},
+        {"-lookup.example.net", std::nullopt},
+        {"lookup..example.net", std::nullopt},
+        {"[::1", std::nullopt},
+        {std::string("lookup\0.net", 11), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(wexonda::OnlineServiceBase(c.address), c.base);
+    }
+}
+
+TEST_F(OnlineLookupTest, ARecordReplyIsParsedAsItComesWithItsLineEndsKept)
+{
+    http.replies.push_back(reply(200, kRecord));
+
+    EXPECT_TRUE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    ASSERT_EQ(http.urls.size(), 1u);
+    EXPECT_EQ(http.urls[0], "https://lookup.example.net/call?username=K1ABC&password=Pw%26Secret%2042&rawlookup=1"
+                            "&callsign=W1AW&program=WexondaCallsignLookup");
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldCallsign], "W1AW");
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldClass], "E");
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldFirstName], "John");
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldLastName], "Doe\r\n");
+    EXPECT_EQ(session().lookup.RecordText.substr(0, kRecord.size()), kRecord);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"busy on", "status Performing online lookup of W1AW", "busy off"}));
+}
+
+TEST_F(OnlineLookupTest, RepliesThatAreNoRecordLeaveTheRecordEmpty)
+{
+    struct Case {
+        const char* name;
+        HttpReply reply;
+        bool connectionMessage;
+    };
+    const std::vector<Case> cases = {
+        {"not found", reply(200, "NOT FOUND: W1AW"), false},
+        {"not found with 404", reply(404, "NOT FOUND: W1AW"), false},
+        {"empty body", reply(200, ""), true},
+        {"no reply at all", HttpReply{}, true},
+        {"server error page", reply(500, "<html>Internal error</html>"), true},
+        {"unavailable, empty", reply(503, ""), true},
+        {"redirect holding a record", reply(302, kRecord), true},
+        {"lower-case not found is a record-less text", reply(404, "not found: W1AW"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSession ts;
+        ScriptedHttp http;
+        RecordingView view;
+        wexonda::Session& s = *ts.session;
+        s.http = &http;
+        s.view = &view;
+        s.site.OnlineLookupAddress = "lookup.example.net";
+        s.account = {"K1ABC", kPassword, ""};
+        http.replies.push_back(c.reply);
+
+        EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
+
+        EXPECT_EQ(s.lookup.RecordText, "");
+        EXPECT_EQ(s.lookup.fields[wexonda::FieldCallsign], "");
+        if (c.connectionMessage) {
+            ASSERT_EQ(ts.prompts.shown.size(), 1u);
+            EXPECT_EQ(ts.prompts.shown[0].kind, "message");
+            EXPECT_EQ(ts.prompts.shown[0].text, kNoConnection);
+            EXPECT_EQ(ts.prompts.shown[0].title, "Wexonda Online Lookup Error");
+            EXPECT_EQ(ts.prompts.shown[0].icon, Icon::Exclamation);
+        } else {
+            EXPECT_TRUE(ts.prompts.shown.empty());
+        }
+        EXPECT_EQ(view.calls.back(), "busy off");
+    }
+}
+
+TEST_F(OnlineLookupTest, AnErrorAnsweredYesAsksForTheAccountAndTriesAgain)
+{
+    http.replies.push_back(reply(500, "ERROR: Bad password."));
+    http.replies.push_back(reply(200, kRecord));
+    ts.prompts.answers.push_back(Answer::Yes);
+    ts.prompts.inputs.push_back("W2XYZ");
+    ts.prompts.inputs.push_back("new&pass");
+
+    EXPECT_TRUE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    ASSERT_EQ(shown().size(), 3u);
+    EXPECT_EQ(shown()[0].kind, "ask");
+    EXPECT_EQ(shown()[0].text, "ERROR: Bad password.  Your current user name is 'K1ABC'.  Do you want to re-enter "
+                               "your user name and/or password?");
+    EXPECT_EQ(shown()[0].title, "Wexonda Online Lookup Error");
+    EXPECT_EQ(shown()[0].icon, Icon::Exclamation);
+    EXPECT_EQ(shown()[0].buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(shown()[1].text, kUserPrompt);
+    EXPECT_EQ(shown()[2].text, kPasswordPrompt);
+    EXPECT_TRUE(shown()[2].masked);
+
+    ASSERT_EQ(http.urls.size(), 2u);
+    EXPECT_NE(http.urls[1].find("?username=W2XYZ&password=new%26pass&"), std::string::npos);
+    EXPECT_EQ(session().account.AccountUserName, "W2XYZ");
+    EXPECT_EQ(session().account.AccountPassword, "new&pass");
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldCallsign], "W1AW");
+    EXPECT_EQ(session().lookup.RecordText.substr(0, kRecord.size()), kRecord);
+    // The pointer is normal while the user types.
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"busy on", "status Performing online lookup of W1AW", "busy off",
+                                                    "busy on", "status Performing online lookup of W1AW",
+                                                    "busy off"}));
+}
+
+TEST_F(OnlineLookupTest, AnErrorAnsweredNoOrClosedEndsWithoutARecord)
+{
+    for (Answer answer : {Answer::No, Answer::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        TestSession ts;
+        ScriptedHttp http;
+        wexonda::Session& s = *ts.session;
+        s.http = &http;
+        s.site.OnlineLookupAddress = "lookup.example.net";
+        s.account = {"K1ABC", kPassword, ""};
+        http.replies.push_back(reply(200, "ERROR: Account expired."));
+        ts.prompts.answers.push_back(answer);
+
+        EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
+
+        ASSERT_EQ(ts.prompts.shown.size(), 1u);
+        EXPECT_EQ(ts.prompts.shown[0].kind, "ask");
+        EXPECT_EQ(http.urls.size(), 1u);
+        EXPECT_EQ(s.lookup.RecordText, "");
+        EXPECT_EQ(s.lookup.fields[wexonda::FieldCallsign], "");
+        EXPECT_EQ(s.account.AccountUserName, "K1ABC");
+    }
+}
+
+TEST_F(OnlineLookupTest, AnErrorAnsweredYesThenCancelledEndsTheLookup)
+{
+    http.replies.push_back(reply(500, "ERROR: Bad password."));
+    ts.prompts.answers.push_back(Answer::Yes);  // then every prompt is cancelled
+
+    EXPECT_FALSE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    // The empty account is asked for once more on the way round.
+    ASSERT_EQ(shown().size(), 6u);
+    EXPECT_EQ(shown()[1].text, kUserPrompt);
+    EXPECT_EQ(shown()[3].text, kUserPrompt);
+    EXPECT_EQ(shown()[5].text, kNoAccount);
+    EXPECT_EQ(http.urls.size(), 1u);
+    EXPECT_EQ(view.calls.back(), "busy off");
+}
+
+TEST_F(OnlineLookupTest, WithoutAnAccountTheLookupEndsAndNothingElseChanges)
+{
+    session().account = {"", "", ""};
+    session().lookup.RecordText = "previous";
+    session().lookup.fields[wexonda::FieldCallsign] = "K9OLD";
+
+    EXPECT_FALSE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    ASSERT_EQ(shown().size(), 3u);
+    EXPECT_EQ(shown()[0].kind, "input");
+    EXPECT_EQ(shown()[0].text, kUserPrompt);
+    EXPECT_EQ(shown()[0].title, "Wexonda");
+    EXPECT_FALSE(shown()[0].masked);
+    EXPECT_EQ(shown()[1].kind, "input");
+    EXPECT_EQ(shown()[1].text, kPasswordPrompt);
+    EXPECT_EQ(shown()[1].title, "Wexonda");
+    EXPECT_TRUE(shown()[1].masked);
+    EXPECT_EQ(shown()[2].kind, "message");
+    EXPECT_EQ(shown()[2].text, kNoAccount);
+    EXPECT_EQ(shown()[2].title, "Wexonda Online Lookup");
+    EXPECT_EQ(shown()[2].icon, Icon::Information);
+
+    EXPECT_TRUE(http.urls.empty());
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(session().lookup.RecordText, "previous");
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldCallsign], "K9OLD");
+    EXPECT_EQ(session().account.AccountUserName, "");
+    EXPECT_EQ(session().account.AccountPassword, "");
+}
+
+TEST_F(OnlineLookupTest, AMissingPasswordAsksForBothAndAHalfAnswerIsNotEnough)
+{
+    session().account = {"K1ABC", "", ""};
+    ts.prompts.inputs.push_back("W3DEF");
+    ts.prompts.inputs.push_back(std::nullopt);
+
+    EXPECT_FALSE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    ASSERT_EQ(shown().size(), 3u);
+    EXPECT_EQ(shown()[2].text, kNoAccount);
+    EXPECT_EQ(session().account.AccountUserName, "W3DEF");
+    EXPECT_EQ(session().account.AccountPassword, "");
+    EXPECT_TRUE(http.urls.empty());
+}
+
+TEST_F(OnlineLookupTest, AnUnusableServiceFailsLikeALostConnection)
+{
+    struct Case {
+        const char* name;
+        std::string address;
+        bool withClient;
+        bool logged;
+    };
+    const std::vector<Case> cases = {
+        {"no address set", "", true, false},
+        {"plain http across the network", "http://lookup.example.net", true, true},
+        {"not an address", "ftp://lookup.example.net/x", true, true},
+        {"no HTTP client", "lookup.example.net", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSession ts;
+        ScriptedHttp http;
+        wexonda::Session& s = *ts.session;
+        s.http = c.withClient ? &http : nullptr;
+        s.site.OnlineLookupAddress = c.address;
+        s.account = {"K1ABC", kPassword, ""};
+        http.replies.push_back(reply(200, kRecord));
+
+        EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
+
+        EXPECT_TRUE(http.urls.empty());
+        ASSERT_EQ(ts.prompts.shown.size(), 1u);
+        EXPECT_EQ(ts.prompts.shown[0].text, kNoConnection);
+        EXPECT_EQ(s.lookup.fields[wexonda::FieldCallsign], "");
+        std::vector<std::string> lines = ts.log.Lines();
+        if (c.logged) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("refused"), std::string::npos);
+            EXPECT_EQ(lines[0].find(c.address), std::string::npos);
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
+TEST_F(OnlineLookupTest, RepliesOfAnyBytesAreHandledSafely)
+{
+    std::string allBytes;
+    for (int b = 0; b < 256; ++b) allBytes += static_cast<char>(b);
+    const std::vector<std::string> bodies = {
+        allBytes,
+        std::string(5 << 20, '\xFF'),
+        std::string(100000, '\xB5'),
+        "\xB6" "E\xB8John",  // no callsign
+        "\xB5",
+        std::string("\0\0\0", 3),
+        "ERROR:",
+        "NOT FOUND:",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body.size());
+        TestSession ts;
+        ScriptedHttp http;
+        wexonda::Session& s = *ts.session;
+        s.http = &http;
+        s.site.OnlineLookupAddress = "lookup.example.net";
+        s.account = {"K1ABC", kPassword, ""};
+        http.replies.push_back(reply(200, body));
+        ts.prompts.answers.push_back(Answer::No);
+
+        EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
+        EXPECT_LE(http.urls.size(), 1u);
+    }
+}
+
+TEST_F(OnlineLookupTest, ThePasswordIsNeverLoggedNorShown)
+{
+    // A refused address, an error answered Yes with a new password, a record.
+    session().site.OnlineLookupAddress = "http://lookup.example.net";
+    EXPECT_TRUE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    session().site.OnlineLookupAddress = "lookup.example.net";
+    http.replies.push_back(reply(500, "ERROR: Bad password."));
+    http.replies.push_back(reply(200, kRecord));
+    ts.prompts.answers.push_back(Answer::Yes);
+    ts.prompts.inputs.push_back("K1ABC");
+    ts.prompts.inputs.push_back("Second&Secret");
+    EXPECT_TRUE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    for (const std::string& secret : {std::string(kPassword), std::string("Pw%26Secret"), std::string("Second"),
+                                      std::string("password=")}) {
+        SCOPED_TRACE(secret);
+        EXPECT_EQ(ts.log.content.find(secret), std::string::npos);
+        for (const auto& s : shown()) EXPECT_EQ(s.text.find(secret), std::string::npos);
+    }
+}
+
+// A one-thread HTTP server on 127.0.0.1 that runs on the event loop the
+// getter spins while it waits: it records each request head and answers with
+// the next scripted raw reply.
+class FakeHttpServer {
+public:
+    std::deque<std::string> replies;
+    std::vector<std::string> requests;
+
+    FakeHttpServer()
+    {
+        app();
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                auto received = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    if (received->contains("\r\n\r\n")) return;
+                    received->append(socket->readAll());
+                    qsizetype end = received->indexOf("\r\n\r\n");
+                    if (end < 0) return;
+                    requests.emplace_back(received->constData(), static_cast<std::size_t>(end + 4));
+                    if (replies.empty()) return;
+                    socket->write(replies.front().data(), static_cast<qint64>(replies.front().size()));
+                    replies.pop_front();
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+};
+
+TEST_F(OnlineLookupTest, TheRequestGoesOutAsEncodedBytesOverHttp)
+{
+    FakeHttpServer server;
+    server.replies.push_back("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kRecord.size()) +
+                             "\r\nConnection: close\r\n\r\n" + kRecord);
+    platform::QtHttpGetter getter(5000);
+    session().http = &getter;
+    session().site.OnlineLookupAddress = server.Base();
+    session().account.AccountPassword = "a&b c";
+
+    EXPECT_TRUE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    ASSERT_EQ(server.requests.size(), 1u);
+    const std::string& request = server.requests[0];
+    EXPECT_EQ(request.substr(0, request.find("\r\n")),
+              "GET /call?username=K1ABC&password=a%26b%20c&rawlookup=1&callsign=W1AW&program=WexondaCallsignLookup "
+              "HTTP/1.1");
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldCallsign], "W1AW");
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldLastName], "Doe\r\n");
+    EXPECT_EQ(ts.log.content.find("a&b c"), std::string::npos);
+    EXPECT_EQ(ts.log.content.find("a%26b"), std::string::npos);
+}
+
+TEST_F(OnlineLookupTest, AnErrorStatusWithTheServicesTextTakesTheErrorPath)
+{
+    FakeHttpServer server;
+    server.replies.push_back("HTTP/1.1 500 Oops\r\nContent-Length: 8\r\nConnection: close\r\n\r\nERROR: x");
+    platform::QtHttpGetter getter(5000);
+    session().http = &getter;
+    session().site.OnlineLookupAddress = server.Base();
+    ts.prompts.answers.push_back(Answer::No);
+
+    EXPECT_TRUE(wexonda::OnlineLookup(session(), "W1AW"));
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].kind, "ask");
+    EXPECT_EQ(shown()[0].text.substr(0, 10), "ERROR: x  ");
+}
+
+TEST(ReadSiteSettings, ReadsTheAddressLineAndSkipsTheRest)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string address;
+    };
+    const std::string key = "ONLINELOOKUPADDRESS=lookup.example.net\r\n";
+    std::string justFits = key + "#" + std::string(64 * 1024 - key.size() - 3, 'x') + "\r\n";
+    std::string tooBig = key + "#" + std::string(64 * 1024, 'x') + "\r\n";
+    const std::vector<Case> cases = {
+        {"CR LF", "ONLINELOOKUPADDRESS=lookup.example.net\r\n", "lookup.example.net"},
+        {"LF, any case, blanks", "  onlineLookupAddress \t=  http://127.0.0.1:8080 \n", "http://127.0.0.1:8080"},
+        {"no final line end", "ONLINELOOKUPADDRESS=lookup.example.net", "lookup.example.net"},
+        {"among others", "UNKNOWN=1\r\nbroken line\r\n=x\r\n\r\nONLINELOOKUPADDRESS=a=b\r\nZ=\r\n", "a=b"},
+        {"empty value", "ONLINELOOKUPADDRESS=\r\n", ""},
+        {"byte order mark", "\xEF\xBB\xBFONLINELOOKUPADDRESS=lookup.example.net\r\n", "lookup.example.net"},
+        {"binary junk", std::string("\0\xFF=\r\r\n=\n\xB5\n", 10) + key, "lookup.example.net"},
+        {"just fits", justFits, "lookup.example.net"},
+        {"too big", tooBig, ""},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        testing_support::WriteFile(dir.Path() / "wexonda-site.cfg", c.content);
+        EXPECT_EQ(wexonda::ReadSiteSettings(dir.Path() / "wexonda-site.cfg").OnlineLookupAddress, c.address);
+    }
+    ASSERT_EQ(justFits.size(), 64u * 1024u);
+
+    testing_support::TempDir dir;
+    EXPECT_EQ(wexonda::ReadSiteSettings(dir.Path() / "wexonda-site.cfg").OnlineLookupAddress, "");
+    EXPECT_EQ(wexonda::ReadSiteSettings(dir.Path()).OnlineLookupAddress, "");
+}
+
+}  // namespace

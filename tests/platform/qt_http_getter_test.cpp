@@ -1,1 +1,248 @@
+// Tests of the Qt HTTP getter against a scripted HTTP server on 127.0.0.1:
+// request bytes, status and body, no redirects, the time-out and the size cap.
 #include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_http_getter.h"
+
+namespace {
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "platform_net_tests";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own globals may go first at exit.
+    static QCoreApplication* instance = new QCoreApplication(argc, argv);
+    return *instance;
+}
+
+// A one-thread HTTP server: it runs on the event loop the getter spins while
+// it waits. Each connection's request head is recorded and answered with the
+// next scripted reply (raw bytes), after which the connection is closed; a
+// nullopt reply reads the request and never answers.
+class FakeHttpServer {
+public:
+    std::deque<std::optional<std::string>> replies;
+    std::vector<std::string> requests;
+    // Answer on the first bytes, whatever they are (a TLS hello, say).
+    bool answerAnyBytes = false;
+
+    FakeHttpServer()
+    {
+        app();
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
+    }
+
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
+    quint16 Port() const { return server_.serverPort(); }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            auto received = std::make_shared<QByteArray>();
+            auto answered = std::make_shared<bool>(false);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, answered] {
+                received->append(socket->readAll());
+                qsizetype end = received->indexOf("\r\n\r\n");
+                if (*answered || (end < 0 && !answerAnyBytes)) return;
+                *answered = true;
+                requests.emplace_back(received->constData(),
+                                      static_cast<std::size_t>(end < 0 ? received->size() : end + 4));
+                std::optional<std::string> reply;
+                if (!replies.empty()) {
+                    reply = std::move(replies.front());
+                    replies.pop_front();
+                }
+                if (!reply) return;
+                socket->write(reply->data(), static_cast<qint64>(reply->size()));
+                socket->disconnectFromHost();
+            });
+        }
+    }
+
+    QTcpServer server_;
+};
+
+std::string response(int status, const std::string& body, bool withLength = true)
+{
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: text/plain\r\n";
+    if (withLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    return head + body;
+}
+
+std::string firstLine(const std::string& request)
+{
+    return request.substr(0, request.find("\r\n"));
+}
+
+TEST(QtHttpGetter, SendsThePathAsEncodedAndReturnsTheBodyByteForByte)
+{
+    FakeHttpServer server;
+    std::string body("\xB5W1AW\xB6" "E\x00\xFF\r\n", 10);
+    server.replies.push_back(response(200, body));
+
+    platform::QtHttpGetter getter(5000);
+    platform::HttpReply reply =
+        getter.Get(server.Base() + "/call?username=K1ABC&password=a%26b%20c%2B%25%3D%E9&callsign=W1AW");
+
+    EXPECT_TRUE(reply.transportOk);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, body);
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(firstLine(server.requests[0]), "GET /call?username=K1ABC&password=a%26b%20c%2B%25%3D%E9&callsign=W1AW HTTP/1.1");
+    EXPECT_NE(server.requests[0].find("\r\nAccept-Encoding: identity\r\n"), std::string::npos);
+}
+
+TEST(QtHttpGetter, AnErrorStatusIsStillAReplyWithItsBody)
+{
+    struct Case {
+        int status;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {404, "NOT FOUND: W1AW"},
+        {500, "ERROR: bad password"},
+        {503, ""},
+        {401, "ERROR: who are you"},
+        {204, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        FakeHttpServer server;
+        server.replies.push_back(response(c.status, c.body));
+        platform::HttpReply reply = platform::QtHttpGetter(5000).Get(server.Base() + "/call");
+        EXPECT_TRUE(reply.transportOk);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body, c.body);
+    }
+}
+
+TEST(QtHttpGetter, ARedirectIsReturnedNotFollowed)
+{
+    FakeHttpServer elsewhere;
+    FakeHttpServer server;
+    server.replies.push_back("HTTP/1.1 302 Found\r\nLocation: " + elsewhere.Base() +
+                             "/steal\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved");
+
+    platform::HttpReply reply = platform::QtHttpGetter(5000).Get(server.Base() + "/call?password=secret");
+
+    EXPECT_TRUE(reply.transportOk);
+    EXPECT_EQ(reply.status, 302);
+    EXPECT_EQ(reply.body, "moved");
+    EXPECT_TRUE(elsewhere.requests.empty());
+}
+
+TEST(QtHttpGetter, ABodyOverTheCapIsNoReply)
+{
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool withLength;
+        bool expectOk;
+    };
+    const std::vector<Case> cases = {
+        {"2 MB with its length", 2 << 20, true, false},
+        {"2 MB until the connection closes", 2 << 20, false, false},
+        {"one byte over", 1025, true, false},
+        {"one byte over, no length", 1025, false, false},
+        {"exactly the cap", 1024, true, true},
+        {"exactly the cap, no length", 1024, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHttpServer server;
+        server.replies.push_back(response(200, std::string(c.size, 'x'), c.withLength));
+        platform::HttpReply reply = platform::QtHttpGetter(10000, 1024).Get(server.Base() + "/big");
+        EXPECT_EQ(reply.transportOk, c.expectOk);
+        if (c.expectOk) {
+            EXPECT_EQ(reply.body.size(), c.size);
+        } else {
+            EXPECT_TRUE(reply.body.empty());
+        }
+    }
+}
+
+TEST(QtHttpGetter, AServerThatNeverAnswersTimesOut)
+{
+    FakeHttpServer server;
+    server.replies.push_back(std::nullopt);
+    platform::HttpReply reply = platform::QtHttpGetter(300).Get(server.Base() + "/call");
+    EXPECT_FALSE(reply.transportOk);
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
+TEST(QtHttpGetter, TransportFailuresAreNoReply)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> raw;  // what the server sends; nullopt: no server at all
+    };
+    const std::vector<Case> cases = {
+        {"body cut short", std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b")},
+        {"not HTTP", std::string("this is not a status line\r\n\r\n")},
+        {"closed without a word", std::string()},
+        {"nobody listening", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string base;
+        std::optional<FakeHttpServer> server;
+        if (c.raw) {
+            server.emplace();
+            // Qt may try a dropped connection again: answer every try alike.
+            for (int i = 0; i < 4; ++i) server->replies.push_back(*c.raw);
+            base = server->Base();
+        } else {
+            // A port that was just free: listen, note it, stop listening.
+            quint16 port = 0;
+            {
+                QTcpServer probe;
+                app();
+                ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+                port = probe.serverPort();
+            }
+            base = "http://127.0.0.1:" + std::to_string(port);
+        }
+        platform::HttpReply reply = platform::QtHttpGetter(5000).Get(base + "/call");
+        EXPECT_FALSE(reply.transportOk);
+        EXPECT_TRUE(reply.body.empty());
+    }
+}
+
+TEST(QtHttpGetter, TlsIsRequiredWhenTheAddressSaysHttps)
+{
+    FakeHttpServer server;  // speaks plain HTTP only
+    server.answerAnyBytes = true;
+    server.replies.push_back(response(200, "record"));
+    platform::HttpReply reply =
+        platform::QtHttpGetter(5000).Get("https://127.0.0.1:" + std::to_string(server.Port()) + "/call");
+    EXPECT_FALSE(reply.transportOk);
+    EXPECT_TRUE(reply.body.empty());
+}
+
+TEST(QtHttpGetter, UnusableAddressesAreNoReply)
+{
+    app();
+    for (const char* url : {"", "not a url", "ftp://127.0.0.1/x", "file:///etc/passwd", "http:///nohost",
+                            "http://127.0.0.1:99999/x"}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(platform::QtHttpGetter(2000).Get(url).transportOk);
+    }
+}
+
+}  // namespace
