@@ -1,1 +1,391 @@
+// Tests of the synthetic records and of the wexonda-mkdb command line, run as
+// a separate process.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tools/mkdb/database_writer.h"
+#include "tools/mkdb/synthetic.h"
+#include "wexonda/lookup/database_files.h"
+#include "wexonda/lookup/record.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// K, N, W, AA-AL, KA-KZ, NA-NZ or WA-WZ, one digit, one to three letters.
+bool IsUsCallsign(const std::string& call)
+{
+    std::size_t digit = call.find_first_of("0123456789");
+    if (digit == std::string::npos || digit == 0 || digit > 2) return false;
+    std::string prefix = call.substr(0, digit);
+    bool prefixOk = prefix.size() == 1 ? (prefix == "K" || prefix == "N" || prefix == "W")
+                                       : (IsLetter(prefix[1]) && (prefix[0] == 'K' || prefix[0] == 'N' ||
+                                                                  prefix[0] == 'W' ||
+                                                                  (prefix[0] == 'A' && prefix[1] <= 'L')));
+    std::string suffix = call.substr(digit + 1);
+    if (!prefixOk || suffix.empty() || suffix.size() > 3) return false;
+    for (char c : suffix) {
+        if (!IsLetter(c)) return false;
+    }
+    return true;
+}
+
+// Maidenhead locator of a position, computed independently of the generator.
+std::string Locator(double lat, double lon)
+{
+    double x = lon + 180.0;
+    double y = lat + 90.0;
+    std::string grid;
+    grid += static_cast<char>('A' + static_cast<int>(x / 20));
+    grid += static_cast<char>('A' + static_cast<int>(y / 10));
+    grid += static_cast<char>('0' + static_cast<int>(std::fmod(x, 20) / 2));
+    grid += static_cast<char>('0' + static_cast<int>(std::fmod(y, 10)));
+    grid += static_cast<char>('a' + static_cast<int>(std::fmod(x, 2) * 12));
+    grid += static_cast<char>('a' + static_cast<int>(std::fmod(y, 1) * 24));
+    return grid;
+}
+
+TEST(SyntheticRecordsTest, SameSeedSameRecordsOtherSeedOtherRecords)
+{
+    std::vector<std::string> first = mkdb::SyntheticRecords(500, 7);
+    EXPECT_EQ(first.size(), 500u);
+    EXPECT_EQ(first, mkdb::SyntheticRecords(500, 7));
+    std::vector<std::string> other = mkdb::SyntheticRecords(500, 8);
+    EXPECT_NE(first, other);
+    EXPECT_NE(first.front(), other.front());
+    EXPECT_TRUE(mkdb::SyntheticRecords(0, 7).empty());
+}
+
+class SyntheticRecordsShape : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { records_ = new std::vector<std::string>(mkdb::SyntheticRecords(20000, 1)); }
+    static void TearDownTestSuite()
+    {
+        delete records_;
+        records_ = nullptr;
+    }
+    static const std::vector<std::string>& Records() { return *records_; }
+
+private:
+    static std::vector<std::string>* records_;
+};
+
+std::vector<std::string>* SyntheticRecordsShape::records_ = nullptr;
+
+TEST_F(SyntheticRecordsShape, CallsignsAreUniqueUsCallsigns)
+{
+    std::set<std::string> calls;
+    for (const std::string& record : Records()) {
+        std::string call = mkdb::CallOf(record);
+        EXPECT_TRUE(IsUsCallsign(call)) << call;
+        EXPECT_TRUE(calls.insert(call).second) << "duplicate " << call;
+    }
+    EXPECT_EQ(calls.size(), Records().size());
+}
+
+TEST_F(SyntheticRecordsShape, RecordsAreTaggedTextsWithPlainValuesInTagOrder)
+{
+    for (const std::string& record : Records()) {
+        ASSERT_FALSE(record.empty());
+        ASSERT_EQ(static_cast<unsigned char>(record[0]), 181) << record;
+        int lastTag = 181;
+        for (std::size_t i = 1; i < record.size(); ++i) {
+            auto byte = static_cast<unsigned char>(record[i]);
+            if (byte >= 181) {
+                ASSERT_GT(byte, lastTag) << "tag out of order in " << record;
+                ASSERT_LT(i + 1, record.size()) << "empty last field in " << record;
+                ASSERT_LT(static_cast<unsigned char>(record[i + 1]), 181) << "empty field in " << record;
+                lastTag = byte;
+            } else {
+                ASSERT_TRUE(byte >= 32 && byte <= 126 && byte != '*') << "byte " << int(byte) << " in " << record;
+            }
+        }
+    }
+}
+
+TEST_F(SyntheticRecordsShape, RecordsParseIntoConsistentFields)
+{
+    std::set<std::string> calls;
+    for (const std::string& record : Records()) calls.insert(mkdb::CallOf(record));
+
+    std::map<std::string, int> types;
+    for (const std::string& record : Records()) {
+        std::string text = record;
+        wexonda::Fields fields;
+        wexonda::ParseRecord(text, fields);
+        const std::string& call = fields[wexonda::FieldCallsign];
+        ASSERT_EQ(call, mkdb::CallOf(record));
+        const std::string& type = fields[wexonda::FieldRecordType];
+        ++types[type];
+
+        if (type == "X") {
+            const std::string& target = fields[wexonda::FieldLastName];
+            ASSERT_GT(target.size(), 11u) << record;
+            EXPECT_TRUE(calls.count(target.substr(11))) << record;
+            EXPECT_NE(target.substr(11), call);
+            continue;
+        }
+        if (type == "IL") {
+            EXPECT_FALSE(fields[wexonda::FieldClass].empty()) << record;
+            continue;
+        }
+        const std::string& grid = fields[wexonda::FieldGridSquare];
+        ASSERT_EQ(grid.size(), 6u) << record;
+        double lat = std::strtod(fields[wexonda::FieldLatitude].c_str(), nullptr);
+        double lon = std::strtod(fields[wexonda::FieldLongitude].c_str(), nullptr);
+        EXPECT_TRUE(lat > 18 && lat < 66 && lon > -162 && lon < -66) << record;
+        EXPECT_EQ(grid, Locator(lat, lon)) << record;
+        EXPECT_FALSE(fields[wexonda::FieldCity].empty()) << record;
+        EXPECT_EQ(fields[wexonda::FieldState].size(), 2u) << record;
+        EXPECT_FALSE(fields[wexonda::FieldAddress].empty()) << record;
+
+        const std::string& issued = fields[wexonda::FieldIssueDate];
+        const std::string& processed = fields[wexonda::FieldProcessDate];
+        EXPECT_EQ(issued.size(), 8u) << record;
+        EXPECT_EQ(processed.size(), 8u) << record;
+        EXPECT_LT(processed, "20261101") << record;
+        EXPECT_GE(processed, issued) << record;
+        EXPECT_LT(fields[wexonda::FieldBirthDate], issued) << record;
+        EXPECT_EQ(type == "IV", !fields[wexonda::FieldVanityType].empty()) << record;
+        if (type == "IV") {
+            EXPECT_EQ(fields[wexonda::FieldVanityType].find_first_not_of("ABCDEF"), std::string::npos) << record;
+        }
+        if (type == "C") {
+            EXPECT_TRUE(fields[wexonda::FieldClass].empty()) << record;
+        } else {
+            EXPECT_EQ(fields[wexonda::FieldClass].find_first_not_of("EAGPTN"), std::string::npos) << record;
+            EXPECT_FALSE(fields[wexonda::FieldFirstName].empty()) << record;
+        }
+        EXPECT_EQ(fields[wexonda::FieldInterests].size() % 4, 0u) << record;
+    }
+    for (const char* type : {"I", "C", "IV", "ID", "IQ", "X", "IL"}) EXPECT_GT(types[type], 0) << type;
+    EXPECT_GT(types["I"], static_cast<int>(Records().size()) * 3 / 4);
+}
+
+// The wexonda-mkdb binary, run with a fixed argument vector.
+class MkdbCli : public ::testing::Test {
+protected:
+    struct Result {
+        int status = -1;  // exit status, -1 when it did not exit normally
+        std::string out;
+        std::string err;
+    };
+
+    void SetUp() override
+    {
+        const char* binary = std::getenv("WEXONDA_MKDB");
+        if (binary == nullptr || *binary == '\0') binary = WEXONDA_MKDB_PATH;
+        binary_ = binary;
+    }
+
+    Result Run(const std::vector<std::string>& args)
+    {
+        fs::path outFile = dir_.Path() / "stdout.txt";
+        fs::path errFile = dir_.Path() / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+        std::vector<std::string> all{binary_};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        Result result;
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, binary_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << binary_;
+            return result;
+        }
+        int wstatus = 0;
+        while (waitpid(pid, &wstatus, 0) < 0) {
+            if (errno != EINTR) {
+                ADD_FAILURE() << "waitpid failed";
+                return result;
+            }
+        }
+        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+        result.out = ReadFile(outFile);
+        result.err = ReadFile(errFile);
+        return result;
+    }
+
+    fs::path Path(const std::string& name) const { return dir_.Path() / name; }
+
+    TempDir dir_;
+    std::string binary_;
+};
+
+constexpr const char* kSmallRecords =
+    "# three stations\r\n"
+    "W1AW|182=E|183=C|186=ARRL HQ|191=NEWINGTON|192=CT\r\n"
+    "\r\n"
+    "K1ABC|182=G|184=JOHN|186=SMITH\n"
+    "   \n"
+    "AA1A|182=E|184=MARY\n";
+
+TEST_F(MkdbCli, RecordsFileGivesAScrambledDatabaseThatLooksUp)
+{
+    WriteFile(Path("records.txt"), kSmallRecords);
+    testing_support::TestSession ts("D");
+    Result result = Run({"--records", Path("records.txt").string(), "--out", ts.Drive('D').string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    fs::path ham0 = ts.Drive('D') / "ham0";
+    std::string data = ReadFile(ham0 / "wexonda.dat");
+    std::string index = ReadFile(ham0 / "wexonda.idx");
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(static_cast<unsigned char>(data[0]), 182);
+    ASSERT_FALSE(index.empty());
+    EXPECT_EQ(index.size() % wexonda::kIndexLineLength, 0u);
+    EXPECT_FALSE(fs::exists(ham0 / "wexonda.ast"));
+
+    wexonda::Session& session = *ts.session;
+    session.lookup.DatabaseDrive = "D:";
+    wexonda::OpenFiles(session);
+    std::int64_t position = wexonda::SearchIndex(session, "K1ABC");
+    ASSERT_GT(position, 0);
+    std::string record = wexonda::ReadRecordAt(session, position, "K1ABC");
+    wexonda::Fields fields;
+    wexonda::ParseRecord(record, fields);
+    EXPECT_EQ(fields[wexonda::FieldCallsign], "K1ABC");
+    EXPECT_EQ(fields[wexonda::FieldFirstName], "JOHN");
+    EXPECT_EQ(fields[wexonda::FieldLastName], "SMITH");
+}
+
+TEST_F(MkdbCli, PlainAlternativeFileWithModificationDate)
+{
+    WriteFile(Path("records.txt"), kSmallRecords);
+    Result result = Run({"--records", Path("records.txt").string(), "--out", Path("cd").string(), "--plain",
+                         "--ast", "--mtime", "20261101"});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    fs::path ham0 = Path("cd") / "ham0";
+    EXPECT_FALSE(fs::exists(ham0 / "wexonda.dat"));
+    std::string data = ReadFile(ham0 / "wexonda.ast");
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(static_cast<unsigned char>(data[0]), 181);
+    EXPECT_NE(data.find("K1ABC"), std::string::npos);
+
+    struct stat info {};
+    ASSERT_EQ(stat((ham0 / "wexonda.ast").c_str(), &info), 0);
+    std::tm local{};
+    ASSERT_NE(localtime_r(&info.st_mtime, &local), nullptr);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y%m%d", &local);
+    EXPECT_STREQ(date, "20261101");
+}
+
+TEST_F(MkdbCli, SyntheticSparseDatabase)
+{
+    Result result = Run({"--synthetic", "2000", "--seed", "3", "--sparse", "4", "--out", Path("cd").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    std::string index = ReadFile(Path("cd") / "ham0" / "wexonda.idx");
+    ASSERT_EQ(index.size() % wexonda::kIndexLineLength, 0u);
+    std::size_t lines = index.size() / wexonda::kIndexLineLength;
+    EXPECT_GE(lines, 2000u / 4);
+    EXPECT_LT(lines, 2000u / 2);
+    EXPECT_GT(ReadFile(Path("cd") / "ham0" / "wexonda.dat").size(), 2000u * 50);
+}
+
+TEST_F(MkdbCli, UpdatePairAndUserEditedLines)
+{
+    WriteFile(Path("records.txt"), kSmallRecords);
+    std::vector<std::string> args{"--records", Path("records.txt").string(), "--work", Path("work").string(),
+                                  "--update", "202612", "--user"};
+    ASSERT_EQ(Run(args).status, 0);
+    std::string data = ReadFile(Path("work") / "202612.DAT");
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(static_cast<unsigned char>(data[0]), 182);
+    EXPECT_EQ(ReadFile(Path("work") / "202612.IDX").size() % wexonda::kIndexLineLength, 0u);
+
+    // A second run appends to the user-edited file.
+    ASSERT_EQ(Run({"--records", Path("records.txt").string(), "--work", Path("work").string(), "--user"}).status, 0);
+    std::string user = ReadFile(Path("work") / "wexonda.usr");
+    std::size_t lines = 0;
+    for (std::size_t at = user.find("\r\n"); at != std::string::npos; at = user.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 6u);
+    EXPECT_EQ(user.substr(user.size() - 2), "\r\n");
+    EXPECT_NE(user.find("K1ABC"), std::string::npos);
+}
+
+TEST_F(MkdbCli, BadArgumentsGiveUsageAndStatusTwo)
+{
+    WriteFile(Path("records.txt"), kSmallRecords);
+    std::string records = Path("records.txt").string();
+    std::string out = Path("cd").string();
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"--bogus"},
+        {"--synthetic", "10"},
+        {"--synthetic", "abc", "--out", out},
+        {"--synthetic", "0", "--out", out},
+        {"--synthetic", "-5", "--out", out},
+        {"--synthetic", "10", "--records", records, "--out", out},
+        {"--synthetic", "10", "--out"},
+        {"--synthetic", "10", "--out", out, "--sparse", "0"},
+        {"--synthetic", "10", "--out", out, "--mtime", "2026111"},
+        {"--synthetic", "10", "--out", out, "--mtime", "20261301"},
+        {"--synthetic", "10", "--out", out, "--out", out},
+        {"--records", records, "--out", out, "--seed", "4"},
+        {"--records", records, "--work", out, "--plain"},
+        {"--records", records, "--work", out},
+        {"--records", records, "--out", out, "--user"},
+        {"--records", records, "--work", out, "--update", "202613"},
+        {"--records", records, "--work", out, "--update", "../x"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const std::string& arg : args) shown += arg + " ";
+        Result result = Run(args);
+        EXPECT_EQ(result.status, 2) << shown;
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos) << shown;
+    }
+    EXPECT_FALSE(fs::exists(out));
+
+    Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--synthetic"), std::string::npos);
+}
+
+TEST_F(MkdbCli, MalformedRecordLineFailsNamingTheLine)
+{
+    WriteFile(Path("records.txt"), "# header\nW1AW|182=E\n\n|184=NOCALL\nK1ABC|182=G\n");
+    Result result = Run({"--records", Path("records.txt").string(), "--out", Path("cd").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("records.txt:4:"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(Path("cd") / "ham0" / "wexonda.dat"));
+
+    Result missing = Run({"--records", Path("none.txt").string(), "--out", Path("cd").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+}
+
+}  // namespace

@@ -8,9 +8,12 @@
 
 namespace mkdb {
 
-// n tagged records with unique callsigns, realistic names, addresses, licence
-// classes, dates, positions and grid squares; the same n and seed give the
-// same records.
+// Beyond this the callsign formats run short of unused callsigns.
+inline constexpr std::size_t kMaxSyntheticRecords = 5000000;
+
+// n tagged records (at most kMaxSyntheticRecords) with unique callsigns,
+// realistic names, addresses, licence classes, dates, positions and grid
+// squares; the same n and seed give the same records.
 std::vector<std::string> SyntheticRecords(std::size_t n, std::uint64_t seed);
 
 }  // namespace mkdb
