@@ -1,1 +1,532 @@
+// Tests of the database pair: opening, the index search and the record read.
+#include "wexonda/lookup/database_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tools/mkdb/database_writer.h"
+#include "wexonda/lookup/scramble.h"
+#include "wexonda/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TestSession;
+using testing_support::WriteFile;
+using Lines = std::vector<std::string>;
+
+std::string Rec(std::string_view line)
+{
+    std::string error;
+    std::optional<std::string> record = mkdb::RecordFromLine(line, &error);
+    EXPECT_TRUE(record.has_value()) << line << ": " << error;
+    return record.value_or("");
+}
+
+// What ReadRecordAt returns for a stored record followed by another one or
+// the end of the file.
+std::string Found(const std::string& record) { return record.substr(1) + "\xB5"; }
+
+std::string IndexLine(std::string key, long long position)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%10lld", position);
+    key.resize(13, ' ');
+    return key + " " + digits + "\r\n";
+}
+
+// A line of exactly 24 characters and CR LF.
+std::string Raw24(std::string text)
+{
+    text.resize(24, ' ');
+    return text + "\r\n";
+}
+
+bool Contains(const Lines& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class DatabaseFiles : public ::testing::Test {
+protected:
+    wexonda::Session& S() { return *ts.session; }
+    fs::path Ham0(char drive) const { return ts.Drive(drive) / "ham0"; }
+
+    void Write(char drive, const std::vector<std::string>& records, mkdb::DatabaseOptions options = {})
+    {
+        std::string error;
+        ASSERT_TRUE(mkdb::WriteDatabase(Ham0(drive), records, options, &error)) << error;
+    }
+    void OpenOn(std::string drive)
+    {
+        S().lookup.DatabaseDrive = std::move(drive);
+        wexonda::OpenFiles(S());
+    }
+    // Hand-made files on D:, opened the normal way.
+    void OpenRaw(const std::string& data, const std::string& index)
+    {
+        WriteFile(Ham0('D') / "wexonda.dat", data);
+        WriteFile(Ham0('D') / "wexonda.idx", index);
+        OpenOn("D:");
+    }
+    std::string Lookup(std::string_view call)
+    {
+        std::int64_t position = wexonda::SearchIndex(S(), call);
+        return position > 0 ? wexonda::ReadRecordAt(S(), position, call) : std::string();
+    }
+    Lines Log() const { return ts.log.Lines(); }
+    void ClearLog() { ts.log.content.clear(); }
+
+    TestSession ts{"CD"};
+};
+
+const std::vector<std::string>& SmallRecords()
+{
+    static const std::vector<std::string> records = {
+        Rec("W1AW/P|182=E|184=PORTABLE"), Rec("K1ABC|182=G|184=ANN|186=LEE"), Rec("AA1A|182=T"),
+        Rec("W1AX|182=A|186=SMITH"),      Rec("N0ZZ|182=E|199=CST"),          Rec("W9ZZZ|182=E|220=LAST"),
+    };
+    return records;
+}
+
+TEST_F(DatabaseFiles, WriterLaysOutTheIndex)
+{
+    std::string error;
+    std::optional<mkdb::DatabaseImage> image =
+        mkdb::BuildDatabaseImage({Rec("W1AW|182=E"), Rec("AA1A"), Rec("K1ABC|182=G"), Rec("AA1A|182=X")}, false, 1, &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->data, "\xB5" "AA1A\xB5K1ABC\xB6G\xB5W1AW\xB6" "E");
+    EXPECT_EQ(image->index, IndexLine("AA1A", 6) + IndexLine("K1ABC", 6) + IndexLine("W1AW", 14));
+    EXPECT_EQ(image->index.substr(52), "W1AW" + std::string(10, ' ') + std::string(8, ' ') + "14\r\n");
+
+    EXPECT_FALSE(mkdb::BuildDatabaseImage({Rec("VERYLONGCALL14")}, false, 1, &error));
+    EXPECT_TRUE(mkdb::BuildDatabaseImage({Rec("VERYLONGCALL1")}, false, 1, &error));
+}
+
+// Every lookup case against the same records, plain and scrambled.
+TEST_F(DatabaseFiles, SearchAndReadTable)
+{
+    for (bool scrambled : {false, true}) {
+        SCOPED_TRACE(scrambled ? "scrambled" : "plain");
+        mkdb::DatabaseOptions options;
+        options.scrambled = scrambled;
+        Write('D', SmallRecords(), options);
+        OpenOn("D:");
+        EXPECT_EQ(S().lookup.ScrambledData, scrambled);
+        EXPECT_EQ(ReadFile(Ham0('D') / "wexonda.dat")[0], scrambled ? '\xB6' : '\xB5');
+
+        for (const std::string& record : SmallRecords()) EXPECT_EQ(Lookup(mkdb::CallOf(record)), Found(record));
+        struct Miss {
+            const char* call;
+            const char* why;
+        };
+        for (Miss miss : {Miss{"W1AW", "only W1AW/P is there"}, Miss{"A", "below every key: line 0"},
+                          Miss{"ZZ9Z", "above every key: the last line"}, Miss{"K1AB", "a prefix of a key"},
+                          Miss{"K1ABCD", "a key is a prefix of it"}}) {
+            SCOPED_TRACE(miss.why);
+            EXPECT_EQ(Lookup(miss.call), "");
+        }
+        // The last line is the window for everything above every key.
+        std::string index = ReadFile(Ham0('D') / "wexonda.idx");
+        long long lastPosition = std::stoll(index.substr(index.size() - 12, 10));
+        EXPECT_EQ(wexonda::SearchIndex(S(), "ZZ9Z"), lastPosition - 5);
+        EXPECT_EQ(wexonda::SearchIndex(S(), "W9ZZZ"), lastPosition - 5);
+        EXPECT_EQ(wexonda::SearchIndex(S(), "A"), 1);
+    }
+}
+
+TEST_F(DatabaseFiles, SearchLogsEveryProbe)
+{
+    std::string index = IndexLine("AA1A", 6) + IndexLine("K1ABC", 11) + IndexLine("W1AW", 30);
+    OpenRaw("\xB5" "AA1A\xB5K1ABC\xB6" "G", index);
+    ClearLog();
+    EXPECT_EQ(wexonda::SearchIndex(S(), "W1AW"), 25);
+    const std::string line1 = "r:" + IndexLine("K1ABC", 11).substr(0, 24);
+    const std::string line2 = "r:" + IndexLine("W1AW", 30).substr(0, 24);
+    EXPECT_EQ(line1, "r:K1ABC" + std::string(17, ' ') + "11");
+    EXPECT_EQ(Log(), (Lines{"upperlimit:  3", line1, "W1AWK1ABC", line2, "W1AWW1AW"}));
+
+    ClearLog();
+    EXPECT_EQ(wexonda::SearchIndex(S(), "AA"), 1);
+    EXPECT_EQ(Log(), (Lines{"upperlimit:  3", line1, "AAK1ABC"}));
+}
+
+TEST_F(DatabaseFiles, IndexLineFields)
+{
+    // Key padded to 13 characters, a blank, then the position with blanks in front.
+    OpenRaw("\xB5" "AA1A", IndexLine("AA1A", 6) + "K1ABC        " + " " + "     12345" + "\r\n");
+    EXPECT_EQ(wexonda::SearchIndex(S(), "K1ABC"), 12340);
+    // Leading blanks of a line are ignored before the key is cut.
+    OpenRaw("\xB5" "AA1A", IndexLine("AA1A", 6) + Raw24("   K1ABC" + std::string(9, ' ') + "77"));
+    EXPECT_EQ(wexonda::SearchIndex(S(), "K1ABC"), 72);
+    // A partial line after the complete ones is not searched.
+    OpenRaw("\xB5" "AA1A", IndexLine("AA1A", 6) + IndexLine("K1ABC", 100) + "ZZ9ZZ        ");
+    ClearLog();
+    EXPECT_EQ(wexonda::SearchIndex(S(), "ZZ9ZZ"), 95);
+    EXPECT_EQ(Log().front(), "upperlimit:  2.5");
+}
+
+TEST_F(DatabaseFiles, GarbageIndexLinesGiveNoRecord)
+{
+    struct Case {
+        const char* name;
+        std::string index;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"position not a number", IndexLine("AA1A", 6) + Raw24("K1ABC          abcdefghi"), "K1ABC"},
+        {"position 5 or less", IndexLine("AA1A", 6) + IndexLine("K1ABC", 5), "K1ABC"},
+        {"negative position", IndexLine("AA1A", 6) + IndexLine("K1ABC", -40), "K1ABC"},
+        {"position beyond 32 bits", IndexLine("AA1A", 6) + IndexLine("K1ABC", 9999999999LL), "K1ABC"},
+        {"no blank in the line", IndexLine("AA1A", 6) + Raw24(std::string("K1ABC") + std::string(19, 'X')), "K1ABCXXXXXXXX"},
+        {"line of blanks", IndexLine("AA1A", 6) + std::string(24, ' ') + "\r\n", "K1ABC"},
+        {"garbage line 0", std::string(24, '#') + "\r\n" + IndexLine("K1ABC", 100), "AA1A"},
+        {"binary bytes", std::string("\0\r\n\xB5\xFF", 5) + std::string(47, '\n'), "K1ABC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRaw("\xB5" "AA1A\xB5K1ABC\xB5W1AW", c.index);
+        ClearLog();
+        EXPECT_EQ(wexonda::SearchIndex(S(), c.call), 0);
+        EXPECT_EQ(Log().back().rfind("!No record position in index line", 0), 0u) << Log().back();
+        for (const std::string& line : Log()) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(DatabaseFiles, MisalignedIndexNeverGivesAWrongRecord)
+{
+    // Lines ended by LF alone: every line after line 0 is cut across two.
+    std::string index;
+    for (auto [key, position] : {std::pair{"AA1A", 6}, {"K1ABC", 6}, {"W1AW", 12}}) {
+        std::string line = IndexLine(key, position);
+        index += line.substr(0, 24) + "\n";
+    }
+    OpenRaw("\xB5" "AA1A\xB5K1ABC\xB5W1AW", index);
+    ClearLog();
+    for (const char* call : {"AA1A", "K1ABC", "W1AW"}) {
+        std::string record = Lookup(call);
+        EXPECT_TRUE(record.empty() || record == call + std::string("\xB5")) << record;
+    }
+    for (const std::string& line : Log()) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+}
+
+TEST_F(DatabaseFiles, IndexWithoutACompleteLine)
+{
+    for (std::string index : {std::string(), std::string("AA1A           ")}) {
+        OpenRaw("\xB5" "AA1A", index);
+        ClearLog();
+        EXPECT_EQ(wexonda::SearchIndex(S(), "AA1A"), 0);
+        EXPECT_EQ(Log().back(), "!The index holds no complete line");
+    }
+}
+
+TEST_F(DatabaseFiles, WindowOutsideTheDataFile)
+{
+    OpenRaw("\xB5" "AA1A\xB5K1ABC", IndexLine("AA1A", 6) + IndexLine("K1ABC", 100));
+    ClearLog();
+    EXPECT_EQ(Lookup("K1ABC"), "");  // position 95 is past the 11 bytes
+    EXPECT_EQ(Log().back(), "!Record position outside the data file: 95");
+    EXPECT_EQ(wexonda::ReadRecordAt(S(), 12, "K1ABC"), "");
+    EXPECT_EQ(wexonda::ReadRecordAt(S(), 0, "K1ABC"), "");
+    // The last byte alone is a window of one byte.
+    EXPECT_EQ(wexonda::ReadRecordAt(S(), 11, "C"), "");
+    EXPECT_EQ(wexonda::ReadRecordAt(S(), 6, "K1ABC"), "K1ABC\xB5");
+}
+
+TEST_F(DatabaseFiles, WindowWithoutARecordStart)
+{
+    OpenRaw("\xB5" "AA1A\xB6" + std::string(9000, 'x'), IndexLine("AA1A", 6) + IndexLine("AB", 500));
+    ClearLog();
+    EXPECT_EQ(Lookup("AB"), "");
+    EXPECT_EQ(Log().back(), "!No record start in the window at 495");
+}
+
+// Sparse indexes, long records and the record that ends the file.
+TEST_F(DatabaseFiles, SparseWindows)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 400; ++i) {
+        std::string line = "K" + std::to_string(1000 + 3 * i) + "|182=E|184=NAME" + std::to_string(i) + "|188=" +
+                           std::string(static_cast<std::size_t>(i % 7 == 0 ? 2500 : 40 + i % 50), 'a');
+        records.push_back(Rec(line));
+    }
+    records.push_back(Rec("ZZ9ZZ|182=E|220=END OF FILE"));
+    for (int sparse : {1, 5, 1000}) {
+        for (bool scrambled : {true, false}) {
+            SCOPED_TRACE("sparse " + std::to_string(sparse) + (scrambled ? " scrambled" : " plain"));
+            mkdb::DatabaseOptions options;
+            options.sparse = sparse;
+            options.scrambled = scrambled;
+            Write('D', records, options);
+            std::string error;
+            EXPECT_TRUE(mkdb::VerifyDatabase(Ham0('D'), records, &error)) << error;
+            if (sparse == 1000) {
+                EXPECT_LT(fs::file_size(Ham0('D') / "wexonda.idx"), 26u * 200);
+            }
+
+            OpenOn("D:");
+            for (const std::string& record : records) ASSERT_EQ(Lookup(mkdb::CallOf(record)), Found(record));
+            for (int i = 0; i < 400; i += 13) EXPECT_EQ(Lookup("K" + std::to_string(1001 + 3 * i)), "");
+            EXPECT_EQ(Lookup("ZZ9ZZ"), "ZZ9ZZ\xB6" "E\xDC" "END OF FILE\xB5");
+        }
+    }
+}
+
+// Hand-made windows that begin or end inside a callsign, plain and scrambled.
+TEST_F(DatabaseFiles, WindowEdgesNeverMatchPartOfACallsign)
+{
+    const std::string filler = "\xB5K1AA\xB6";
+    struct Case {
+        const char* name;
+        std::string data;
+        std::int64_t position;
+        const char* call;
+        std::string want;
+        const char* logLine;  // last log line, or nullptr for none
+    };
+    const Case cases[] = {
+        {"window starts inside KW1AW", "\xB5KW1AW\xB6\xB5W1AB\xB6G", 3, "W1AW", "", nullptr},
+        {"front skipped, the real W1AW later in the window", "\xB5KW1AW\xB6\xB5W1AW\xB6" "E", 3, "W1AW",
+         "W1AW\xB6" "E\xB5", nullptr},
+        {"window starts right after a 181", "\xB5W1AW\xB6\xB5W1AX\xB6G", 2, "W1AW", "W1AW\xB6\xB5", nullptr},
+        {"window at byte 1", "W1AW\xB6\xB5W1AX", 1, "W1AW", "W1AW\xB6\xB5", nullptr},
+        {"window ends inside W1AWX", filler + std::string(7989, 'x') + "\xB5W1AWX\xB6" "E", 1, "W1AW", "", nullptr},
+        {"window ends with W1AW, next record follows", filler + std::string(7989, 'x') + "\xB5W1AW\xB5W1AX", 1, "W1AW",
+         "W1AW\xB5", nullptr},
+        {"window ends with W1AW at the end of the file", filler + std::string(7989, 'x') + "\xB5W1AW", 1, "W1AW",
+         "W1AW\xB5", nullptr},
+        {"record cut by the window", filler + std::string(7987, 'x') + "\xB5W1AW\xB6" "EXTRA", 1, "W1AW",
+         "W1AW\xB6" "E\xB5", "!Record cut at the end of its window: W1AW"},
+    };
+    for (bool scrambled : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scrambled ? " scrambled" : " plain"));
+            std::string data = c.data;
+            if (scrambled) wexonda::ScrambleBytes(data.data(), data.size(), 1);
+            WriteFile(Ham0('D') / "wexonda.dat", data);
+            WriteFile(Ham0('D') / "wexonda.idx", IndexLine("K1AA", 6));
+            OpenOn("D:");
+            S().lookup.ScrambledData = scrambled;  // not every case starts with 181
+            ClearLog();
+            EXPECT_EQ(wexonda::ReadRecordAt(S(), c.position, c.call), c.want);
+            if (c.logLine != nullptr) {
+                ASSERT_FALSE(Log().empty());
+                EXPECT_EQ(Log().back(), c.logLine);
+            } else {
+                EXPECT_TRUE(Log().empty()) << Log().front();
+            }
+        }
+    }
+}
+
+TEST_F(DatabaseFiles, OpenFilesHappyPath)
+{
+    const Lines kOpened = {"Start OpenFiles",        "Move over WEXONDA.USR if needed",
+                           "Move over NOTES.TXT if needed", "Look for wexonda.dat",
+                           "Open wexonda.idx",       "End OpenFiles"};
+    Write('D', SmallRecords());
+    OpenOn("D:");
+    EXPECT_EQ(Log(), kOpened);
+    EXPECT_TRUE(ts.prompts.shown.empty());
+    EXPECT_TRUE(S().lookup.dataSlot.IsOpen());
+    EXPECT_TRUE(S().lookup.indexSlot.IsOpen());
+    EXPECT_EQ(S().lookup.DatabaseDrive, "D:");
+
+    // Names match whatever their case on the disk; "" is the current drive.
+    fs::rename(Ham0('D'), ts.Drive('C') / "HAM0");
+    fs::rename(ts.Drive('C') / "HAM0" / "wexonda.dat", ts.Drive('C') / "HAM0" / "WEXONDA.DAT");
+    ClearLog();
+    OpenOn("");
+    EXPECT_EQ(Log(), kOpened);
+    EXPECT_EQ(Lookup("K1ABC"), Found(SmallRecords()[1]));
+}
+
+TEST_F(DatabaseFiles, AlternativeDataFile)
+{
+    mkdb::DatabaseOptions options;
+    options.alternative = true;
+    Write('D', SmallRecords(), options);
+    OpenOn("D:");
+    EXPECT_EQ(Log(), (Lines{"Start OpenFiles", "Move over WEXONDA.USR if needed", "Move over NOTES.TXT if needed",
+                            "Look for wexonda.dat", "Look for wexonda.ast", "Open wexonda.idx", "End OpenFiles"}));
+    EXPECT_EQ(Lookup("W1AX"), Found(SmallRecords()[3]));
+}
+
+// A pair that cannot be opened: message, drive search, next attempt. The
+// drive search picks the newest data file, here C:'s.
+TEST_F(DatabaseFiles, OpeningFailuresSearchTheDrives)
+{
+    struct Case {
+        const char* name;
+        std::string drive;
+        std::function<void()> breakD;
+        std::string message;
+        bool notFoundLine;
+    };
+    const Case cases[] = {
+        {"missing index", "D:", [&] { fs::remove(Ham0('D') / "wexonda.idx"); }, "Could not find database on D:", false},
+        {"empty data file", "D:", [&] {
+             WriteFile(Ham0('D') / "wexonda.dat", "");
+             mkdb::SetModificationDate(Ham0('D') / "wexonda.dat", "20070101", nullptr);
+         }, "Could not find database on D:", false},
+        {"index is a folder", "D:", [&] {
+             fs::remove(Ham0('D') / "wexonda.idx");
+             fs::create_directory(Ham0('D') / "wexonda.idx");
+         }, "Could not find database on D:", false},
+        {"no data file on E:", "E:", [] {}, "Could not find database on E:", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts.prompts.shown.clear();
+        mkdb::DatabaseOptions older;
+        older.mtime = "20070101";
+        Write('D', SmallRecords(), older);
+        mkdb::DatabaseOptions newer;
+        newer.mtime = "20080101";
+        Write('C', {Rec("C1C|182=E")}, newer);
+        c.breakD();
+        ClearLog();
+        OpenOn(c.drive);
+
+        EXPECT_EQ(S().lookup.DatabaseDrive, "C:");
+        ASSERT_EQ(ts.prompts.shown.size(), 1u);
+        EXPECT_EQ(ts.prompts.shown[0].kind, "message");
+        EXPECT_EQ(ts.prompts.shown[0].text, c.message);
+        EXPECT_EQ(ts.prompts.shown[0].title, "Wexonda");
+        EXPECT_EQ(Contains(Log(), "!Could not find database on " + c.drive), c.notFoundLine);
+        EXPECT_TRUE(Contains(Log(), "Drive letter found by FindCD: C:"));
+        EXPECT_EQ(Log().back(), "End OpenFiles");
+        EXPECT_EQ(Lookup("C1C"), "C1C\xB6" "E\xB5");
+        fs::remove_all(Ham0('C'));
+        fs::remove_all(Ham0('D'));
+    }
+}
+
+TEST_F(DatabaseFiles, NothingOnTheCurrentDrive)
+{
+    Write('D', SmallRecords());
+    OpenOn("");
+    EXPECT_TRUE(Contains(Log(), "!Could not find database on "));
+    ASSERT_FALSE(ts.prompts.shown.empty());
+    EXPECT_EQ(ts.prompts.shown[0].text, "Could not find database on current drive.");
+    EXPECT_EQ(S().lookup.DatabaseDrive, "D:");
+    EXPECT_EQ(Log().back(), "End OpenFiles");
+}
+
+// The drive search keeps offering the broken drive: Retry/Cancel, not an
+// endless row of OK boxes.
+TEST_F(DatabaseFiles, SameBrokenDriveAsksRetryOrCancel)
+{
+    Write('D', SmallRecords());
+    fs::remove(Ham0('D') / "wexonda.idx");
+    ts.prompts.answers = {platform::Answer::Retry};  // then the default, Cancel
+    EXPECT_THROW(OpenOn("D:"), platform::ProgramEnded);
+    ASSERT_EQ(ts.prompts.shown.size(), 4u);
+    EXPECT_EQ(ts.prompts.shown[0].kind, "message");
+    EXPECT_EQ(ts.prompts.shown[1].kind, "ask");
+    EXPECT_EQ(ts.prompts.shown[1].buttons, platform::Buttons::RetryCancel);
+    EXPECT_EQ(ts.prompts.shown[2].kind, "message");
+    EXPECT_EQ(ts.prompts.shown[3].kind, "ask");
+    EXPECT_EQ(ts.exit.calls.size(), 1u);
+    EXPECT_FALSE(S().lookup.dataSlot.IsOpen());
+}
+
+// A drive mended while the question is up is opened after Retry.
+TEST_F(DatabaseFiles, RetryOpensTheMendedDrive)
+{
+    class MendingPrompts final : public platform::Prompts {
+    public:
+        std::function<void()> mend;
+        int asked = 0;
+        void Message(std::string_view, std::string_view, platform::Icon) override {}
+        platform::Answer Ask(std::string_view, platform::Buttons, std::string_view, platform::Icon) override
+        {
+            ++asked;
+            mend();
+            return platform::Answer::Retry;
+        }
+        std::optional<std::string> Input(std::string_view, std::string_view, std::string_view, bool) override
+        {
+            return std::nullopt;
+        }
+    } prompts;
+    Write('D', SmallRecords());
+    const std::string index = ReadFile(Ham0('D') / "wexonda.idx");
+    fs::remove(Ham0('D') / "wexonda.idx");
+    prompts.mend = [&] { WriteFile(Ham0('D') / "wexonda.idx", index); };
+
+    wexonda::Session session(wexonda::Services{*ts.drives, prompts, ts.opener, ts.exit, ts.log});
+    session.lookup.DatabaseDrive = "D:";
+    wexonda::OpenFiles(session);
+    EXPECT_EQ(prompts.asked, 1);
+    EXPECT_TRUE(session.lookup.indexSlot.IsOpen());
+    EXPECT_EQ(Log().back(), "End OpenFiles");
+}
+
+TEST_F(DatabaseFiles, OldUserFilesAreCopiedOnce)
+{
+    Write('D', SmallRecords());
+    WriteFile(ts.Drive('C') / "mrvntide" / "wexonda.usr", "\xB5OLD1\xB6" "E\r\n");
+    WriteFile(ts.Drive('C') / "mrvntide" / "notes.txt", "OLD1 note\r\n");
+    WriteFile(ts.Work() / "wexonda.usr", "\xB5MINE\r\n");
+    OpenOn("D:");
+    EXPECT_EQ(ReadFile(ts.Work() / "wexonda.usr"), "\xB5MINE\r\n");
+    EXPECT_EQ(ReadFile(ts.Work() / "notes.txt"), "OLD1 note\r\n");
+
+    fs::remove(ts.Work() / "wexonda.usr");
+    OpenOn("D:");
+    EXPECT_EQ(ReadFile(ts.Work() / "wexonda.usr"), "\xB5OLD1\xB6" "E\r\n");
+    // Nothing else is left in the working directory.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(ts.Work())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "wexonda.usr"}));
+}
+
+TEST_F(DatabaseFiles, UpdatePairsThenThePlainMainDatabase)
+{
+    mkdb::DatabaseOptions plain;
+    plain.scrambled = false;
+    Write('D', SmallRecords(), plain);
+    std::string error;
+    const std::string update = Rec("K1ABC|182=E|184=ANN|197=20080115");
+    ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), "200801", {update}, &error)) << error;
+
+    ASSERT_TRUE(wexonda::OpenSuppFiles(S(), "200801"));
+    EXPECT_TRUE(S().lookup.ScrambledData);
+    EXPECT_EQ(Lookup("K1ABC"), Found(update));
+
+    OpenOn("D:");
+    EXPECT_FALSE(S().lookup.ScrambledData);
+    EXPECT_EQ(Lookup("K1ABC"), Found(SmallRecords()[1]));
+
+    // Lower-case names on the disk are found too.
+    fs::rename(ts.Work() / "200801.DAT", ts.Work() / "200801.dat");
+    EXPECT_TRUE(wexonda::OpenSuppFiles(S(), "200801"));
+
+    for (const char* name : {"200802", "", "..", "../work/200801", "work/200801", "C:200801"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(wexonda::OpenSuppFiles(S(), name));
+        EXPECT_FALSE(S().lookup.dataSlot.IsOpen());
+        EXPECT_FALSE(S().lookup.indexSlot.IsOpen());
+    }
+}
+
+TEST_F(DatabaseFiles, EmptyUpdateDataFileGivesNoRecord)
+{
+    WriteFile(ts.Work() / "200801.DAT", "");
+    WriteFile(ts.Work() / "200801.IDX", IndexLine("K1ABC", 6));
+    ASSERT_TRUE(wexonda::OpenSuppFiles(S(), "200801"));
+    EXPECT_EQ(Lookup("K1ABC"), "");
+}
+
+}  // namespace

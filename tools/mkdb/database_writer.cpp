@@ -362,7 +362,9 @@ bool SetModificationDate(const fs::path& file, std::string_view yyyymmdd, std::s
 bool VerifyDatabase(const fs::path& ham0Dir, const std::vector<std::string>& records, std::string* error)
 {
     constexpr char kLetter = 'X';
-    platform::DriveMap drives(std::string(1, kLetter) + "=" + ham0Dir.parent_path().string(), ham0Dir.parent_path());
+    std::error_code noPath;
+    const fs::path root = fs::absolute(ham0Dir, noPath).parent_path();
+    platform::DriveMap drives(std::string(1, kLetter) + "=" + root.string(), root);
     SilentPrompts prompts;
     NoOpener opener;
     ThrowingExit exit;
@@ -387,6 +389,10 @@ bool VerifyDatabase(const fs::path& ham0Dir, const std::vector<std::string>& rec
     // Equal callsigns keep the first record, as the image does.
     std::set<std::string> seen;
     for (const std::string& record : records) {
+        if (record.empty() || static_cast<unsigned char>(record.front()) != kStart) {
+            SetError(error, "not a tagged record: " + CallOf(record));
+            return false;
+        }
         std::string call = CallOf(record);
         if (!seen.insert(call).second) continue;
         std::int64_t position = wexonda::SearchIndex(session, call);

@@ -1,1 +1,75 @@
-// to be written
+// A file slot over a POSIX descriptor: read-only, regular files only. The
+// file is mapped into memory when it can be, so the index search's many small
+// reads cost no system call; pread serves when mapping fails.
+#include "wexonda/lookup/file_slot.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace wexonda {
+
+bool FileSlot::Open(const std::filesystem::path& file)
+{
+    Close();
+    // O_NONBLOCK keeps a FIFO planted under a database name from blocking the
+    // open; it is refused below, and it has no effect on a regular file.
+    int fd;
+    do {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(status.st_size);
+    // The system's files are replaced by renaming a new file over them, never
+    // truncated in place, so a mapping stays valid while the slot is open.
+    if (size_ > 0 && size_ <= std::numeric_limits<std::size_t>::max()) {
+        void* map = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
+        if (map != MAP_FAILED) map_ = static_cast<const char*>(map);
+    }
+    return true;
+}
+
+void FileSlot::Close()
+{
+    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), static_cast<std::size_t>(size_));
+    map_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+}
+
+std::size_t FileSlot::ReadAt(std::uint64_t offset, char* buffer, std::size_t n) const
+{
+    if (fd_ < 0 || n == 0) return 0;
+    if (map_ != nullptr) {
+        if (offset >= size_) return 0;
+        std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
+        std::memcpy(buffer, map_ + offset, count);
+        return count;
+    }
+    constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    std::size_t done = 0;
+    while (done < n) {
+        if (offset > kMaxOffset - done) break;
+        ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+}  // namespace wexonda

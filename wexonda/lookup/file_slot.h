@@ -28,6 +28,7 @@ public:
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    const char* map_ = nullptr;  // the whole file, when it could be mapped
 };
 
 }  // namespace wexonda
