@@ -1,1 +1,364 @@
+// Monthly update pairs and the user-edited records file over real files:
+// which source wins, the delete question, and the rewrite of "wexonda.usr".
+#include "wexonda/lookup/overlays.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/recording_ports.h"
+#include "tests/support/temp_dir.h"
+#include "tools/mkdb/database_writer.h"
+#include "wexonda/lookup/lookup.h"
+#include "wexonda/session.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TestSession;
+using testing_support::WriteFile;
+
+constexpr std::string_view kQuestion =
+    "There is a user-edited record for this callsign, but a newer record exists on the Wexonda CD-ROM.  "
+    "Do you wish to delete the user-edited record and view the new one?";
+
+std::string Record(std::string_view line)
+{
+    std::string error;
+    std::optional<std::string> record = mkdb::RecordFromLine(line, &error);
+    EXPECT_TRUE(record.has_value()) << line << ": " << error;
+    return record.value_or("");
+}
+
+std::string CrLfLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+class OverlayTest : public ::testing::Test {
+protected:
+    OverlayTest()
+    {
+        ports.Attach(S());
+        S().lookup.DatabaseDrive = "C:";
+    }
+
+    wexonda::Session& S() { return *ts.session; }
+    const wexonda::LookupState& State() { return S().lookup; }
+    std::filesystem::path UserFile() const { return ts.Work() / "wexonda.usr"; }
+
+    void WriteMain(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> records;
+        for (const std::string& line : lines) records.push_back(Record(line));
+        std::string error;
+        ASSERT_TRUE(mkdb::WriteDatabase(ts.Drive('C') / "ham0", records, {}, &error)) << error;
+    }
+
+    void WriteUpdate(std::string_view name, const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> records;
+        for (const std::string& line : lines) records.push_back(Record(line));
+        std::string error;
+        ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), name, records, &error)) << error;
+    }
+
+    void AppendUser(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> records;
+        for (const std::string& line : lines) records.push_back(Record(line));
+        std::string error;
+        ASSERT_TRUE(mkdb::AppendUserEdited(ts.Work(), records, &error)) << error;
+    }
+
+    bool Logged(std::string_view line) const
+    {
+        for (const std::string& logged : ts.log.Lines()) {
+            if (logged == line) return true;
+        }
+        return false;
+    }
+
+    TestSession ts;
+    testing_support::RecordingPorts ports{ts.log};
+};
+
+TEST_F(OverlayTest, RecordDatesDecideBetweenTheSources)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> main;
+        std::vector<std::pair<std::string, std::vector<std::string>>> updates;  // listed as entries 1, 2, ...
+        std::vector<std::string> user;
+        std::string firstName;
+        bool fromMain, fromUpdates, fromUser;
+    };
+    const std::string other = "AA1AA|197=20070101|184=OTHER";
+    const std::vector<Case> cases = {
+        {"equal date: the update wins",
+         {"W1AW|197=20070101|184=MAIN|188=MAIN STREET"},
+         {{"200701", {"W1AW|197=20070101|184=UPDATE"}}},
+         {},
+         "UPDATE", false, true, false},
+        {"an older update: the main record stays",
+         {"W1AW|197=20070201|184=MAIN"},
+         {{"200701", {"W1AW|197=20070101|184=UPDATE"}}},
+         {},
+         "MAIN", true, false, false},
+        {"an update without a date loses against a dated record",
+         {"W1AW|197=20070201|184=MAIN"},
+         {{"200701", {"W1AW|184=UPDATE"}}},
+         {},
+         "MAIN", true, false, false},
+        {"no dates: the last listed update holding it wins",
+         {other},
+         {{"200701", {"W1AW|184=FIRST"}}, {"200702", {"W1AW|184=SECOND"}}, {"200703", {other}}},
+         {},
+         "SECOND", false, true, false},
+        {"only in an update file",
+         {other},
+         {{"200701", {"W1AW|197=20070101|184=UPDATE"}}},
+         {},
+         "UPDATE", false, true, false},
+        {"a user line without a date beats any dated record",
+         {"W1AW|197=20991231|184=MAIN"},
+         {{"200701", {"W1AW|197=20991231|184=UPDATE"}}},
+         {"W1AW|184=USER"},
+         "USER", false, false, true},
+        {"a user line of the same date wins",
+         {"W1AW|197=20070101|184=MAIN"},
+         {},
+         {"W1AW|197=20070101|184=USER"},
+         "USER", true, false, true},
+        {"only in the user-edited file",
+         {other},
+         {},
+         {"W1AW|197=20070101|184=USER"},
+         "USER", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts.log.content.clear();
+        std::filesystem::remove_all(ts.Drive('C') / "ham0");
+        for (const auto& entry : std::filesystem::directory_iterator(ts.Work())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        S().updates.UpdateFiles = {};
+        WriteMain(c.main);
+        for (std::size_t i = 0; i < c.updates.size(); ++i) {
+            WriteUpdate(c.updates[i].first, c.updates[i].second);
+            S().updates.UpdateFiles[i + 1] = c.updates[i].first;
+        }
+        if (!c.user.empty()) AppendUser(c.user);
+
+        wexonda::LookupCall(S(), "W1AW");
+        EXPECT_EQ(State().fields[wexonda::FieldCallsign], "W1AW");
+        EXPECT_EQ(State().fields[wexonda::FieldFirstName], c.firstName);
+        EXPECT_EQ(State().FromMainDatabase, c.fromMain);
+        EXPECT_EQ(State().FromUpdates, c.fromUpdates);
+        EXPECT_EQ(State().FromUserEdited, c.fromUser);
+        // An update replaces the whole record, empty fields included.
+        if (c.fromUpdates) {
+            EXPECT_EQ(State().fields[wexonda::FieldAddress], "");
+        }
+        EXPECT_TRUE(ts.prompts.shown.empty());
+    }
+}
+
+TEST_F(OverlayTest, UnopenableUpdatePairIsSkippedWithALogLine)
+{
+    WriteMain({"W1AW|197=20070101|184=MAIN"});
+    WriteUpdate("200702", {"W1AW|197=20070201|184=FEBRUARY"});
+    S().updates.UpdateFiles[1] = "200701";  // listed, but its files are gone
+    S().updates.UpdateFiles[2] = "200702";
+
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_TRUE(Logged("!Could not open update file 200701"));
+    EXPECT_EQ(State().fields[wexonda::FieldFirstName], "FEBRUARY");
+    EXPECT_TRUE(State().FromUpdates);
+    EXPECT_TRUE(Logged("W1AW found"));
+}
+
+// The user-edited file of the question tests: W1AW lines (the last one
+// older than the database record) among lines that must survive untouched.
+struct UserFileFixture {
+    std::vector<std::string> lines;
+    std::string survivors;
+};
+
+UserFileFixture MixedUserFile()
+{
+    UserFileFixture f;
+    const std::string w1aw1 = Record("W1AW|197=20070101|184=OLD1");
+    const std::string other = Record("K1ABC|184=OTHER");
+    const std::string tagless = "\xb5W1AW";
+    const std::string stray = "stray \x01\x7f\xff bytes\rmid-line CR";
+    const std::string empty;
+    const std::string lower = "\xb5w1aw\xb8LOWER";
+    const std::string portable = "\xb5W1AW/P\xb8PORTABLE";
+    const std::string w1aw2 = Record("W1AW|197=20060101|184=OLD2");
+    f.lines = {w1aw1, other, tagless, stray, empty, lower, portable, w1aw2};
+    f.survivors = CrLfLines({other, stray, empty, lower, portable});
+    return f;
+}
+
+TEST_F(OverlayTest, OlderUserLineAsksAndYesRemovesEveryLineOfTheCallsign)
+{
+    WriteMain({"W1AW|197=20070201|184=MAIN"});
+    UserFileFixture f = MixedUserFile();
+    WriteFile(UserFile(), CrLfLines(f.lines));
+    ts.prompts.answers = {platform::Answer::Yes};
+
+    wexonda::LookupCall(S(), "W1AW");
+
+    ASSERT_EQ(ts.prompts.shown.size(), 1u);
+    EXPECT_EQ(ts.prompts.shown[0].kind, "ask");
+    EXPECT_EQ(ts.prompts.shown[0].text, kQuestion);
+    EXPECT_EQ(ts.prompts.shown[0].title, "Wexonda");
+    EXPECT_EQ(ts.prompts.shown[0].buttons, platform::Buttons::YesNo);
+
+    EXPECT_EQ(ReadFile(UserFile()), f.survivors);
+    EXPECT_FALSE(std::filesystem::exists(ts.Work() / "wexonda.out"));
+    EXPECT_EQ(State().fields[wexonda::FieldFirstName], "MAIN");
+    EXPECT_TRUE(State().FromMainDatabase);
+    EXPECT_FALSE(State().FromUserEdited);
+
+    // Asked again: nothing of W1AW is left to ask about.
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(ts.prompts.shown.size(), 1u);
+    EXPECT_EQ(ReadFile(UserFile()), f.survivors);
+}
+
+TEST_F(OverlayTest, OlderUserLineAnsweredNoIsShownAndKept)
+{
+    WriteMain({"W1AW|197=20070201|184=MAIN"});
+    UserFileFixture f = MixedUserFile();
+    const std::string before = CrLfLines(f.lines);
+    WriteFile(UserFile(), before);
+    ts.prompts.answers = {platform::Answer::No};
+
+    wexonda::LookupCall(S(), "W1AW");
+
+    ASSERT_EQ(ts.prompts.shown.size(), 1u);
+    EXPECT_EQ(ts.prompts.shown[0].text, kQuestion);
+    EXPECT_EQ(State().fields[wexonda::FieldFirstName], "OLD2");
+    EXPECT_EQ(State().fields[wexonda::FieldProcessDate], "20060101");
+    EXPECT_TRUE(State().FromUserEdited);
+    EXPECT_FALSE(State().FromUpdates);
+    EXPECT_EQ(ReadFile(UserFile()), before);
+}
+
+TEST_F(OverlayTest, LastMatchingLineCountsAndCallsignsCompareExactly)
+{
+    struct Case {
+        std::string name;
+        std::string file;
+        std::string call;
+        std::string callsign;   // the applied line's, "" when none applies
+        std::string firstName;
+    };
+    const std::string one = Record("W1AW|197=20070301|184=ONE");
+    const std::string two = Record("W1AW|197=20070201|184=TWO");
+    const std::string three = Record("W1AW|197=20070101|184=THREE");
+    const std::string lower = "\xb5w1aw\xb8LOWER";
+    const std::vector<Case> cases = {
+        {"three lines: the last applies, not the newest", CrLfLines({one, two, three}), "W1AW", "W1AW", "THREE"},
+        {"a lower-case line never matches", CrLfLines({one, lower}), "W1AW", "W1AW", "ONE"},
+        {"a lower-case line never matches a lower-case call", CrLfLines({lower}), "w1aw", "", ""},
+        {"the call is compared in upper case", CrLfLines({one}), "w1aw", "W1AW", "ONE"},
+        {"a longer callsign does not match", CrLfLines({Record("W1AW/P|184=PORTABLE")}), "W1AW", "", ""},
+        {"a shorter callsign does not match", CrLfLines({Record("W1A|184=SHORT")}), "W1AW", "", ""},
+        {"LF line ends and no final line end", one + "\n" + two + "\n" + three, "W1AW", "W1AW", "THREE"},
+        {"empty lines and garbage around it", "\r\n\r\ngarbage\xff\r\n" + one + "\r\n\r\n\xb5\r\n", "W1AW", "W1AW",
+         "ONE"},
+        {"a line without tags", "\xb5W1AW\r\n", "W1AW", "W1AW", ""},
+        {"a tag right after the start holds no callsign", "\xb5\xb8NOBODY\r\n", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S().lookup.fields.Clear();
+        S().lookup.FromUserEdited = false;
+        WriteFile(UserFile(), c.file);
+
+        wexonda::SearchUserEdited(S(), c.call);
+        EXPECT_EQ(State().fields[wexonda::FieldCallsign], c.callsign);
+        EXPECT_EQ(State().fields[wexonda::FieldFirstName], c.firstName);
+        EXPECT_EQ(State().FromUserEdited, !c.callsign.empty());
+        EXPECT_TRUE(ts.prompts.shown.empty());
+        EXPECT_EQ(ReadFile(UserFile()), c.file);
+    }
+}
+
+TEST_F(OverlayTest, MissingOrEmptyUserFileHoldsNoRecord)
+{
+    S().lookup.RecordText = "RAW";
+    wexonda::SearchUserEdited(S(), "W1AW");
+    wexonda::DeleteUserRecord(S(), "W1AW");
+    EXPECT_FALSE(std::filesystem::exists(UserFile()));
+
+    WriteFile(UserFile(), "");
+    wexonda::SearchUserEdited(S(), "W1AW");
+    wexonda::DeleteUserRecord(S(), "W1AW");
+    EXPECT_EQ(State().fields[wexonda::FieldCallsign], "");
+    EXPECT_EQ(State().RecordText, "RAW");
+    EXPECT_EQ(ReadFile(UserFile()), "");
+    EXPECT_FALSE(std::filesystem::exists(ts.Work() / "wexonda.out"));
+}
+
+TEST_F(OverlayTest, DeleteRemovesOnlyThatCallsignAndKeepsEveryOtherLine)
+{
+    UserFileFixture f = MixedUserFile();
+    WriteFile(UserFile(), CrLfLines(f.lines));
+
+    // An empty callsign names no line, not even the empty one.
+    wexonda::DeleteUserRecord(S(), "");
+    EXPECT_EQ(ReadFile(UserFile()), CrLfLines(f.lines));
+
+    wexonda::DeleteUserRecord(S(), "W1AW");
+    EXPECT_EQ(ReadFile(UserFile()), f.survivors);
+    EXPECT_FALSE(std::filesystem::exists(ts.Work() / "wexonda.out"));
+
+    // Nothing left to remove: the file stays as it is.
+    wexonda::DeleteUserRecord(S(), "W1AW");
+    EXPECT_EQ(ReadFile(UserFile()), f.survivors);
+    // The comparison is exact: a lower-case call removes the lower-case line.
+    wexonda::DeleteUserRecord(S(), "w1aw");
+    EXPECT_EQ(ReadFile(UserFile()),
+              CrLfLines({Record("K1ABC|184=OTHER"), "stray \x01\x7f\xff bytes\rmid-line CR", "",
+                         "\xb5W1AW/P\xb8PORTABLE"}));
+}
+
+TEST_F(OverlayTest, FailedRewriteLeavesTheUserFileAsItWas)
+{
+    UserFileFixture f = MixedUserFile();
+    const std::string before = CrLfLines(f.lines);
+    WriteFile(UserFile(), before);
+    // The rewrite file cannot be created where a folder of its name stands.
+    std::filesystem::create_directory(ts.Work() / "wexonda.out");
+
+    wexonda::DeleteUserRecord(S(), "W1AW");
+    EXPECT_EQ(ReadFile(UserFile()), before);
+    EXPECT_TRUE(Logged("!Could not rewrite wexonda.usr"));
+}
+
+TEST_F(OverlayTest, UpdateMissingTheCallsignLeavesRecordAndFlags)
+{
+    WriteMain({"W1AW|197=20070101|184=MAIN"});
+    // Callsigns below, around and above W1AW, none of them W1AW.
+    WriteUpdate("200701", {"A1A|197=20070101", "W1AV|197=20070101", "W1AWA|197=20070101", "ZZ9ZZ|197=20070101"});
+    WriteUpdate("200702", {"ZZ9ZZ|197=20070201"});
+    S().updates.UpdateFiles[1] = "200701";
+    S().updates.UpdateFiles[2] = "200702";
+
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(State().fields[wexonda::FieldFirstName], "MAIN");
+    EXPECT_TRUE(State().FromMainDatabase);
+    EXPECT_FALSE(State().FromUpdates);
+}
+
+}  // namespace

@@ -172,6 +172,7 @@ South Africa: 38: 57: AF: -25.75: -28.19: -2.0: ZS:
 )";
 
 struct Entity {
+    std::string primary;  // cty.dat's primary prefix
     std::string name;
     std::string code;
     std::string itu;
@@ -300,6 +301,7 @@ std::optional<Parsed> parseCty(std::string_view text, std::string* error)
         }
 
         Entity entity;
+        entity.primary = std::string(fields[7]);
         entity.name = entityName(fields[0]);
         if (entity.name.empty()) entity.name = std::string(fields[7]);
         entity.cq = zoneText(fields[1]);
@@ -442,38 +444,72 @@ std::optional<CountryTableBuild> buildTable(const Parsed& parsed, std::string* e
     std::map<std::string, std::size_t> position;
     for (std::size_t i = 0; i < n; ++i) position.emplace(set.prefixes[i], i);
 
-    // Each entity's shortest prefix first, then every other prefix from the
-    // shortest: what does not fit in the line budget is left out.
-    std::vector<std::size_t> candidates;
+    // First every entity's own prefix (its primary prefix when usable, else
+    // its shortest), then groups of neighbouring prefixes of one entity that
+    // one line can hold: shorter prefixes first (they hold more callsigns),
+    // bigger groups first, then file order. What does not fit in the line
+    // budget is left out.
+    std::vector<std::vector<std::size_t>> candidates;
     std::vector<bool> queued(n, false);
-    std::vector<std::size_t> shortest(parsed.entities.size(), n);
-    for (const auto& [prefix, entity] : parsed.prefixes) {
+    std::vector<std::size_t> own(parsed.entities.size(), n);
+    std::vector<std::size_t> fileOrder(n, 0);
+    for (std::size_t k = 0; k < parsed.prefixes.size(); ++k) {
+        const auto& [prefix, entity] = parsed.prefixes[k];
         std::size_t i = position.at(prefix);
-        if (shortest[entity] == n || prefix.size() < set.prefixes[shortest[entity]].size()) shortest[entity] = i;
-    }
-    for (std::size_t i : shortest) {
-        if (i != n) {
-            candidates.push_back(i);
-            queued[i] = true;
+        fileOrder[i] = k;
+        if (prefix == parsed.entities[entity].primary) {
+            own[entity] = i;
+        } else if (own[entity] == n || (set.prefixes[own[entity]] != parsed.entities[entity].primary &&
+                                        prefix.size() < set.prefixes[own[entity]].size())) {
+            own[entity] = i;
         }
     }
-    std::vector<std::size_t> rest;
-    for (const auto& [prefix, entity] : parsed.prefixes) {
-        std::size_t i = position.at(prefix);
-        if (!queued[i]) rest.push_back(i);
+    for (std::size_t i : own) {
+        if (i == n) continue;
+        candidates.push_back({i});
+        queued[i] = true;
     }
-    std::stable_sort(rest.begin(), rest.end(), [&](std::size_t a, std::size_t b) {
-        return set.prefixes[a].size() < set.prefixes[b].size();
+
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<std::size_t> lastOfParent(n + 1, n);  // per parent (n = the root): its last child so far
+    std::vector<std::size_t> groupOf(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t parent = set.ancestors[i].empty() ? n : set.ancestors[i].front();
+        std::size_t previous = lastOfParent[parent];
+        lastOfParent[parent] = i;
+        if (previous != n && set.entity[previous] == set.entity[i] &&
+            adjacent(set.prefixes[previous], set.prefixes[i])) {
+            groupOf[i] = groupOf[previous];
+            groups[groupOf[i]].push_back(i);
+        } else {
+            groupOf[i] = groups.size();
+            groups.push_back({i});
+        }
+    }
+    auto firstInFile = [&](const std::vector<std::size_t>& group) {
+        std::size_t first = n;
+        for (std::size_t i : group) first = std::min(first, fileOrder[i]);
+        return first;
+    };
+    std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
+        std::size_t lengthA = set.prefixes[a.front()].size();
+        std::size_t lengthB = set.prefixes[b.front()].size();
+        if (lengthA != lengthB) return lengthA < lengthB;
+        if (a.size() != b.size()) return a.size() > b.size();
+        return firstInFile(a) < firstInFile(b);
     });
-    candidates.insert(candidates.end(), rest.begin(), rest.end());
+    for (std::vector<std::size_t>& group : groups) {
+        std::erase_if(group, [&](std::size_t i) { return queued[i]; });
+        if (!group.empty()) candidates.push_back(std::move(group));
+    }
 
     std::vector<bool> selected(n, false);
     std::size_t dropped = 0;
-    for (std::size_t i : candidates) {
-        selected[i] = true;
+    for (const std::vector<std::size_t>& candidate : candidates) {
+        for (std::size_t i : candidate) selected[i] = true;
         if (layoutRuns(set, selected).size() > kMaxCountryLines) {
-            selected[i] = false;
-            ++dropped;
+            for (std::size_t i : candidate) selected[i] = false;
+            dropped += candidate.size();
         }
     }
 
@@ -500,7 +536,9 @@ std::optional<CountryTableBuild> buildTable(const Parsed& parsed, std::string* e
         if (name != entity.name || state.CountryCode != entity.code || state.ITU != entity.itu ||
             state.CQ != entity.cq || state.Continent != entity.continent || state.cLat != entity.latitude ||
             state.cLong != entity.longitude) {
-            if (error) *error = "country table check: prefix " + set.prefixes[i] + " gives " + name + ", not " + entity.name;
+            if (error) {
+                *error = "country table check: prefix " + set.prefixes[i] + " gives " + name + ", not " + entity.name;
+            }
             return std::nullopt;
         }
         build.prefixes.emplace_back(set.prefixes[i], entity.name);

@@ -13,6 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tools/mkdb/counts_writer.h"
+#include "tools/mkdb/country_table.h"
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/synthetic.h"
 
@@ -24,7 +26,8 @@ constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
     "Usage: wexonda-mkdb (--records FILE | --synthetic N [--seed S])\n"
-    "                    [--out DIR [--plain] [--ast] [--sparse K] [--mtime yyyymmdd]]\n"
+    "                    [--out DIR [--plain] [--ast] [--sparse K] [--mtime yyyymmdd]\n"
+    "                               [--countries [--cty FILE]] [--counts]]\n"
     "                    [--work DIR [--update yyyymm] [--user]]\n"
     "\n"
     "Records:\n"
@@ -39,6 +42,10 @@ constexpr std::string_view kUsage =
     "  --ast              write wexonda.ast instead of wexonda.dat\n"
     "  --sparse K         index every K-th record (default 1)\n"
     "  --mtime yyyymmdd   modification date of the data file\n"
+    "  --countries        write the country table ham0/countrys, converted from the\n"
+    "                     cty.dat of hamradio-files when present, else built in\n"
+    "  --cty FILE         the cty.dat file to convert\n"
+    "  --counts           write the lookup-count file ham0/counts.dat\n"
     "\n"
     "Working folder:\n"
     "  --work DIR         the working folder for the two options below\n"
@@ -60,6 +67,9 @@ struct Options {
     std::optional<std::filesystem::path> work;
     std::optional<std::string> update;
     bool user = false;
+    bool countries = false;
+    std::optional<std::filesystem::path> cty;
+    bool counts = false;
     bool help = false;
 };
 
@@ -120,12 +130,18 @@ std::optional<Options> ParseArguments(int argc, char** argv, UsageError* usage)
             options.ast = true;
             continue;
         }
+        if (arg == "--countries" || arg == "--counts") {
+            bool& flag = arg == "--countries" ? options.countries : options.counts;
+            if (flag) return fail(std::string(arg) + " given twice");
+            flag = true;
+            continue;
+        }
         if (arg == "--user") {
             options.user = true;
             continue;
         }
         bool takesValue = arg == "--records" || arg == "--synthetic" || arg == "--seed" || arg == "--out" ||
-                          arg == "--sparse" || arg == "--mtime" || arg == "--work" || arg == "--update";
+                          arg == "--sparse" || arg == "--mtime" || arg == "--work" || arg == "--update" || arg == "--cty";
         if (!takesValue) return fail("unknown argument " + std::string(arg));
         if (i + 1 >= argc) return fail(std::string(arg) + " needs a value");
         std::string_view value = argv[++i];
@@ -152,6 +168,9 @@ std::optional<Options> ParseArguments(int argc, char** argv, UsageError* usage)
         } else if (arg == "--mtime") {
             if (!ValidDate(value)) return fail("--mtime needs a date yyyymmdd");
             options.mtime = std::string(value);
+        } else if (arg == "--cty") {
+            if (value.empty()) return fail("--cty needs a file");
+            options.cty = std::filesystem::path(value);
         } else if (arg == "--work") {
             if (value.empty()) return fail("--work needs a folder");
             options.work = std::filesystem::path(value);
@@ -167,6 +186,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, UsageError* usage)
     if (!options.out && !options.work) return fail("give --out, --work or both");
     if (!options.out && (options.plain || options.ast || options.sparse || options.mtime))
         return fail("--plain, --ast, --sparse and --mtime go with --out");
+    if (!options.out && (options.countries || options.counts)) return fail("--countries and --counts go with --out");
+    if (options.cty && !options.countries) return fail("--cty goes with --countries");
     if (!options.work && (options.update || options.user)) return fail("--update and --user go with --work");
     if (options.work && !options.update && !options.user) return fail("--work needs --update, --user or both");
     return options;
@@ -270,6 +291,24 @@ int Run(int argc, char** argv)
         if (!mkdb::WriteDatabase(ham0, records, database, &error)) return Fail(error);
         if (!mkdb::VerifyDatabase(ham0, records, &error)) return Fail("the database does not verify: " + error);
         std::printf("database written to %s\n", ham0.string().c_str());
+        if (options.countries) {
+            std::string source;
+            std::optional<mkdb::CountryTableBuild> table =
+                mkdb::MakeCountryTable(options.cty.value_or(std::filesystem::path()), &source, &error);
+            if (!table) return Fail(error);
+            if (!mkdb::WriteCountryTable(ham0 / "countrys", table->lines, &error)) return Fail(error);
+            std::printf("country table from %s: %zu lines, %zu prefixes (%zu left out)\n", source.c_str(),
+                        table->lines.size(), table->prefixes.size(), table->droppedPrefixes);
+        }
+        if (options.counts) {
+            std::vector<std::string> calls;
+            calls.reserve(records.size());
+            for (const std::string& record : records) calls.push_back(mkdb::CallOf(record));
+            if (!mkdb::WriteCountsFile(ham0 / "counts.dat", mkdb::DemoCounts(calls, options.mtime.value_or("20261101")),
+                                       &error))
+                return Fail(error);
+            std::printf("lookup counts written for %zu callsigns\n", calls.size());
+        }
     }
 
     if (options.work) {

@@ -14,12 +14,18 @@
 namespace wexonda {
 
 struct Session;
+struct LookupState;
 
 inline constexpr std::string_view kNoCountry = "Could not determine country.";
 
 void LoadCountrys(Session& session);
+// Splits CountryTable into countryEntries; LoadCountrys does it, and so must
+// whoever fills CountryTable otherwise (a lookup re-splits a table whose
+// entry count no longer matches).
+void SplitCountryTable(LookupState& state);
 // Sets the country facts; returns the name or kNoCountry.
 std::string LookupCountry(Session& session, std::string_view call);
+std::string LookupCountry(LookupState& state, std::string_view call);
 void DisplayZoneLabels(Session& session);
 
 }  // namespace wexonda

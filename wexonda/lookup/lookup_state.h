@@ -14,6 +14,21 @@ namespace wexonda {
 
 class DriveSearchView;
 
+// One country table line as the prefix scan uses it: the two range columns
+// exactly as the line holds them (shorter when the line is) and the facts of
+// its sections, so that a lookup parses nothing.
+struct CountryEntry {
+    std::string first;  // columns 1-6
+    std::string last;   // columns 7-12
+    std::string name;
+    std::string code;
+    std::string itu;
+    std::string cq;
+    std::string continent;
+    std::string latitude;
+    std::string longitude;
+};
+
 struct LookupState {
     Fields fields;                       // `Fields`
     std::string CurrentCall;
@@ -38,6 +53,8 @@ struct LookupState {
 
     // The country table's lines, in file order (`CountryTable`, `CountryCount`).
     std::vector<std::string> CountryTable;
+    // CountryTable split line by line (SplitCountryTable, country.h).
+    std::vector<CountryEntry> countryEntries;
 
     FileSlot dataSlot;
     FileSlot indexSlot;
