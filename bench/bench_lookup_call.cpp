@@ -69,14 +69,17 @@ struct Data {
     std::vector<std::string> calls;  // the callsigns looked up, in turn
 };
 
-// The build folder's benchmark data when the build names one, else a
-// folder in the system's temporary directory.
+// Beside the index benchmark's data: "bench_data" in the build folder that
+// holds the executable, unless the build names the folder.
 fs::path CacheRoot()
 {
 #ifdef WEXONDA_BENCH_DATA_DIR
     return fs::path(WEXONDA_BENCH_DATA_DIR) / kCacheVersion;
 #else
-    return fs::temp_directory_path() / "wexonda-bench-data" / kCacheVersion;
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) return fs::temp_directory_path() / "wexonda-bench-data" / kCacheVersion;
+    return exe.parent_path() / "bench_data" / kCacheVersion;
 #endif
 }
 
@@ -205,7 +208,12 @@ void BM_LookupCall(benchmark::State& state)
     NoPrompts prompts;
     NoOpener opener;
     AbortExit exit;
-    wexonda::FileLogSink log(logDir / "wexonda.log");
+    // Argument 1: the real log file, as the program writes it. Argument 0
+    // discards the lines, to tell the lookup's own time from the log's.
+    const bool realLog = state.range(0) != 0;
+    wexonda::FileLogSink fileLog(logDir / "wexonda.log");
+    wexonda::DiscardLogSink discardLog;
+    wexonda::LogSink& log = realLog ? static_cast<wexonda::LogSink&>(fileLog) : discardLog;
     // On the heap, as in the index benchmark: g++ 12 at -O3 misreads a
     // short-string assignment into a stack Session.
     auto owned = std::make_unique<wexonda::Session>(wexonda::Services{drives, prompts, opener, exit, log});
@@ -243,7 +251,7 @@ void BM_LookupCall(benchmark::State& state)
     fs::remove_all(logDir, ignored);
 }
 
-BENCHMARK(BM_LookupCall)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_LookupCall)->ArgName("real_log")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

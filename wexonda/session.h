@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/lookup_state.h"
+#include "wexonda/lookup/picture_view.h"
 #include "wexonda/mainwindow/account.h"
 #include "wexonda/mainwindow/settings.h"
 #include "wexonda/mainwindow/site_settings.h"
@@ -41,8 +42,10 @@ struct Session {
     LookupView* view = &nullView;
     RecordPresenter* presenter = &nullPresenter;
     WorldMapPort* worldMap = &nullWorldMap;
+    PictureView* pictures = &nullPictures;
 
 private:
+    PictureView nullPictures;
     LookupView nullView;
     RecordPresenter nullPresenter;
     WorldMapPort nullWorldMap;

@@ -28,6 +28,10 @@ public:
     virtual void SetZoneLabels(std::string_view /*itu*/, std::string_view /*cq*/,
                                std::string_view /*continent*/) {}  // LabelITU, LabelCQ, LabelContinent
     virtual void SetBusyPointer(bool) {}                 // the arrow with hourglass
+    // The main window's callsign box `CallInput` as it stands.
+    virtual std::string CallInputText() const { return {}; }
+    // The record display's font and colour from the configuration sample.
+    virtual void ApplyDisplayFont() {}
 };
 
 // The record presentation steps of a lookup.

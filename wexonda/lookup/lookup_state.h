@@ -56,6 +56,15 @@ struct LookupState {
     // CountryTable split line by line (SplitCountryTable, country.h).
     std::vector<CountryEntry> countryEntries;
 
+    // Set by the record display.
+    std::string TextHiddenCallsign;  // the shown record's callsign
+    std::string CrossRefCall;        // the callsign a shown cross reference points to
+    std::string BiographyText;
+
+    // The country codes whose flag and small map were handled last.
+    std::string LastFlagCountry;
+    std::string LastMapCountry;
+
     FileSlot dataSlot;
     FileSlot indexSlot;
 

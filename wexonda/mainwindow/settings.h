@@ -1,16 +1,52 @@
 // The settings model: the values the configuration and label-layout windows
 // edit, kept exactly as stored. Code that "reads a control" reads this.
+// Check boxes hold 0, 1 or 2 (greyed); each reader tests them its own way.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace wexonda {
 
+// Colours are 0x00BBGGRR; a value with the high bit set is a system colour.
+struct FontSetting {
+    std::string name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
 struct Settings {
+    // The own station: callsign box and the position captions, such as
+    // "38.5 N" and "77.25 W".
+    std::string InputCallsign;
+    std::string Latitude;
+    std::string Longitude;
+
+    int CheckDisplayKilometers = 0;
+    int CheckDisplayDMS = 0;
+    int CheckCallsignOnLabels = 0;
+    int CheckOnlyUSA = 0;
+    bool CheckOnlyUSAEnabled = false;
+    int CheckOldStyleLabels = 0;
+    int CheckReverseMonthDay = 0;
+    int CheckTips = 1;
+
     // The configuration window's database drive box: "D:" and the like.
     std::string InputCDROM;
+
     // The Options menu's "Online Lookups" entry is checked.
     bool MenuOnlineLookups = false;
+
+    std::uint32_t PictureFormBack = 0xFFFF80;
+    std::uint32_t PictureFormFore = 0x80000012;
+    std::uint32_t PictureDisplayTextBack = 0xFF0000;
+    std::uint32_t PictureDisplayTextFore = 0xFFFFFF;
+    std::uint32_t PictureCallInputBack = 0xFF;
+    std::uint32_t PictureCallInputFore = 0xFFFFFF;
+
+    // The sample `PictureDisplayText`'s font: the record display's font.
+    FontSetting DisplayTextFont{"Arial", 9.75, true, false};
 };
 
 }  // namespace wexonda
