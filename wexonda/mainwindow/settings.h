@@ -45,6 +45,13 @@ struct Settings {
     std::uint32_t PictureCallInputBack = 0xFF;
     std::uint32_t PictureCallInputFore = 0xFFFFFF;
 
+    // The photo viewer's place and size in twips when it was last closed;
+    // 0 until then.
+    double ViewTop = 0;
+    double ViewLeft = 0;
+    double ViewHeight = 0;
+    double ViewWidth = 0;
+
     // The sample `PictureDisplayText`'s font: the record display's font.
     FontSetting DisplayTextFont{"Arial", 9.75, true, false};
 };
