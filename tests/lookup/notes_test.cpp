@@ -1,1 +1,200 @@
+// The notes file: showing a callsign's blocks and saving them back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+#include "wexonda/lookup/notes.h"
+#include "wexonda/lookup/record.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TestSession;
+using testing_support::WriteFile;
+
+class NotesTest : public ::testing::Test {
+protected:
+    NotesTest() { session().lookup.fields[wexonda::FieldCallsign] = "W1AW"; }
+
+    wexonda::Session& session() { return *test.session; }
+    std::filesystem::path notesFile() const { return test.Work() / "notes.txt"; }
+    std::filesystem::path rewriteFile() const { return test.Work() / "notes.new"; }
+
+    std::string print(std::string_view target, std::string start = "")
+    {
+        wexonda::PrintNotes(session(), target, start);
+        return start;
+    }
+
+    // 5 March 2024, 07:08:09 local time: every field has a leading zero.
+    static std::time_t fixedNow()
+    {
+        std::tm local{};
+        local.tm_year = 2024 - 1900;
+        local.tm_mon = 2;
+        local.tm_mday = 5;
+        local.tm_hour = 7;
+        local.tm_min = 8;
+        local.tm_sec = 9;
+        local.tm_isdst = -1;
+        return std::mktime(&local);
+    }
+
+    void save(std::string_view text) { wexonda::SaveNotes(session(), text, fixedNow()); }
+
+    TestSession test;
+};
+
+constexpr const char* kHeading = "\r\n---- NOTES ----\r\n\r\n";
+
+// Lines above the first header, two W1AW blocks, and headers that only look
+// like W1AW's.
+std::string sampleFile(std::string_view lineEnd, bool endLastLine)
+{
+    const char* lines[] = {"kept above", "-=-=>>W1AW",  "first",      "second",   "-=-=>>K1ABC",
+                           "other",      "-=-=>>w1aw",  "lower case", "-=-=>> W1AW", "blank after marker",
+                           "-=-=>>W1AW", "third",       "-=-=>>----"};
+    std::string text;
+    for (const char* line : lines) {
+        if (!text.empty()) text.append(lineEnd);
+        text.append(line);
+    }
+    if (endLastLine) text.append(lineEnd);
+    return text;
+}
+
+TEST_F(NotesTest, ShowsEveryBlockOfTheCallsignAndNothingElse)
+{
+    struct Case {
+        const char* name;
+        std::string lineEnd;
+        bool endLastLine;
+    };
+    const Case cases[] = {{"CR LF", "\r\n", true}, {"LF only", "\n", true}, {"no final line end", "\r\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(notesFile(), sampleFile(c.lineEnd, c.endLastLine));
+
+        EXPECT_EQ(print("DisplayText", "RECORD"),
+                  std::string("RECORD") + kHeading + "first\r\nsecond\r\n" + kHeading + "third\r\n");
+        EXPECT_EQ(print("TextNotes", "typed\r\n"), "typed\r\nfirst\r\nsecond\r\nthird\r\n");
+        EXPECT_EQ(print("Elsewhere", "untouched"), "untouched");
+    }
+}
+
+TEST_F(NotesTest, MissingOrEmptyFileShowsNothing)
+{
+    EXPECT_EQ(print("DisplayText", "RECORD"), "RECORD");
+    WriteFile(notesFile(), "");
+    EXPECT_EQ(print("DisplayText", "RECORD"), "RECORD");
+    EXPECT_EQ(print("TextNotes"), "");
+}
+
+TEST_F(NotesTest, FirstSaveCreatesTheBlockAndThreeLinesComeBack)
+{
+    save("line one\r\nline two\r\nline three");
+    EXPECT_EQ(ReadFile(notesFile()), "-=-=>>W1AW\r\nline one\r\nline two\r\nline three\r\n-=-=>>----\r\n");
+    EXPECT_FALSE(std::filesystem::exists(rewriteFile()));
+    EXPECT_EQ(print("TextNotes"), "line one\r\nline two\r\nline three\r\n");
+    EXPECT_EQ(print("DisplayText"), std::string(kHeading) + "line one\r\nline two\r\nline three\r\n");
+}
+
+TEST_F(NotesTest, FirstSaveWritesEvenAnEmptyText)
+{
+    save("");
+    EXPECT_EQ(ReadFile(notesFile()), "-=-=>>W1AW\r\n\r\n-=-=>>----\r\n");
+}
+
+TEST_F(NotesTest, SavingReplacesTheLinesOfEveryBlockOfTheCallsign)
+{
+    WriteFile(notesFile(), sampleFile("\r\n", true));
+    save("new notes");
+    const std::string dated = "Notes edited on 03-05-2024, 07:08:09\r\n";
+    EXPECT_EQ(ReadFile(notesFile()), "kept above\r\n"
+                                     "-=-=>>W1AW\r\nnew notes\r\n" + dated +
+                                         "-=-=>>K1ABC\r\nother\r\n"
+                                         "-=-=>>w1aw\r\nlower case\r\n"
+                                         "-=-=>> W1AW\r\nblank after marker\r\n"
+                                         "-=-=>>W1AW\r\nnew notes\r\n" + dated + "-=-=>>----\r\n");
+    EXPECT_FALSE(std::filesystem::exists(rewriteFile()));
+    // The dated line reads back as an ordinary note line.
+    EXPECT_EQ(print("TextNotes"), "new notes\r\n" + dated + "new notes\r\n" + dated);
+}
+
+TEST_F(NotesTest, BlankTextKeepsTheHeaderWithoutADatedLine)
+{
+    WriteFile(notesFile(), "-=-=>>W1AW\r\nold\r\n-=-=>>----\r\n");
+    save("  ");
+    EXPECT_EQ(ReadFile(notesFile()), "-=-=>>W1AW\r\n  \r\n-=-=>>----\r\n");
+}
+
+TEST_F(NotesTest, NewBlockIsAppendedOnlyForAText)
+{
+    const std::string before = "above\r\n-=-=>>K1ABC\r\nother\r\n-=-=>>----\r\n";
+    WriteFile(notesFile(), before);
+    save(" ");
+    EXPECT_EQ(ReadFile(notesFile()), before);
+
+    save("hello");
+    EXPECT_EQ(ReadFile(notesFile()),
+              before + "-=-=>>W1AW\r\nhello\r\nEdited on 03-05-2024, 07:08:09\r\n-=-=>>----\r\n");
+}
+
+TEST_F(NotesTest, EmptyFileGetsANewBlockOrStaysEmpty)
+{
+    WriteFile(notesFile(), "");
+    save("");
+    EXPECT_EQ(ReadFile(notesFile()), "");
+    EXPECT_TRUE(std::filesystem::exists(notesFile()));
+
+    save("x");
+    EXPECT_EQ(ReadFile(notesFile()), "-=-=>>W1AW\r\nx\r\nEdited on 03-05-2024, 07:08:09\r\n-=-=>>----\r\n");
+}
+
+TEST_F(NotesTest, LfOnlyFileIsRewrittenWithCrLf)
+{
+    WriteFile(notesFile(), "above\n-=-=>>W1AW\nold\n-=-=>>----\n");
+    save("new");
+    EXPECT_EQ(ReadFile(notesFile()),
+              "above\r\n-=-=>>W1AW\r\nnew\r\nNotes edited on 03-05-2024, 07:08:09\r\n-=-=>>----\r\n");
+}
+
+TEST_F(NotesTest, FailedRewriteKeepsTheOldFile)
+{
+    const std::string before = "-=-=>>W1AW\r\nold\r\n-=-=>>----\r\n";
+    WriteFile(notesFile(), before);
+    // Something in the way of the rewrite file: it cannot be created.
+    std::filesystem::create_directory(rewriteFile());
+    save("new");
+    EXPECT_EQ(ReadFile(notesFile()), before);
+    EXPECT_NE(test.log.content.find("Could not save notes.txt"), std::string::npos);
+}
+
+TEST_F(NotesTest, UnwritableFolderKeepsNotesByteIdentical)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    const std::string before = "above\r\n-=-=>>W1AW\r\nold\r\n";
+    WriteFile(notesFile(), before);
+    ::chmod(test.Work().c_str(), 0555);
+    save("new");
+    ::chmod(test.Work().c_str(), 0755);
+    EXPECT_EQ(ReadFile(notesFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(rewriteFile()));
+}
+
+TEST_F(NotesTest, UnreadableNotesFileIsLeftAlone)
+{
+    // A folder where the file should be: nothing shown, nothing written over it.
+    std::filesystem::create_directory(notesFile());
+    EXPECT_EQ(print("DisplayText", "RECORD"), "RECORD");
+    save("new");
+    EXPECT_TRUE(std::filesystem::is_directory(notesFile()));
+    EXPECT_FALSE(std::filesystem::exists(rewriteFile()));
+}
+
+}  // namespace

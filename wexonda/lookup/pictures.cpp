@@ -1,1 +1,292 @@
-// to be written
+// The flag, the small map and the operator's photo beside the record text,
+// each fitted to its box in the main window.
+#include "wexonda/lookup/pictures.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/number_text.h"
+#include "wexonda/lookup/log.h"
+#include "wexonda/lookup/picture_view.h"
+#include "wexonda/session.h"
+
+namespace wexonda {
+
+namespace {
+
+using Status = platform::DriveMap::Status;
+
+constexpr double kFlagWidth = 57;
+constexpr double kFlagHeight = 41;
+constexpr double kMapRightOffset = 97;
+constexpr double kMapTop = 96;
+constexpr double kMapWidth = 89;
+constexpr double kMapHeight = 57;
+constexpr double kPhotoWidth = 89;
+constexpr double kPhotoHeight = 97;
+
+// Number text for the map's log lines: the general conversion without its
+// leading blank.
+std::string plainNumber(double value)
+{
+    std::string text = platform::GeneralNumberText(value);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+// A callsign or country code goes into a file name as it is, so one that
+// could name another folder (or a drive, or end the name early) must never
+// reach a path: it simply has no picture.
+bool isSafeName(std::string_view name)
+{
+    return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
+// The name as a log line can hold it: control bytes (a NUL, line ends) as "?".
+std::string loggable(std::string_view name)
+{
+    std::string text(name);
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    }
+    return text;
+}
+
+bool checkName(Session& session, std::string_view name)
+{
+    if (isSafeName(name)) return true;
+    WriteLog(session, "No picture for a name with a path in it: " + loggable(name));
+    return false;
+}
+
+// The file at a drive path when it exists.
+bool findFile(Session& session, const std::string& systemPath, std::filesystem::path& file)
+{
+    platform::DriveMap::Resolution found = session.services.drives.Resolve(systemPath);
+    if (found.status != Status::Ok) return false;
+    file = found.path;
+    return true;
+}
+
+// The whole file in one read. False when it cannot be opened or read, or is
+// no regular file.
+bool readWhole(const std::filesystem::path& file, std::string& out)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    out.assign(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t size = 0;
+    for (;;) {
+        // The file grew while being read: take the rest too.
+        if (size == out.size()) out.resize(out.size() * 2 + 4096);
+        ssize_t got = ::read(fd, out.data() + size, out.size() - size);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    out.resize(size);
+    return true;
+}
+
+void upperAscii(std::string& text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+bool equalsUpper(std::string_view line, std::string_view upperCall)
+{
+    if (line.size() != upperCall.size()) return false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upperCall[i]) return false;
+    }
+    return true;
+}
+
+// Whether some line of the list equals call in upper case. Lines end with LF
+// (a CR before it is dropped); blanks are part of the line.
+bool isListed(std::string_view list, std::string_view call)
+{
+    std::string upperCall(call);
+    upperAscii(upperCall);
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find('\n', start);
+        std::size_t next = end == std::string_view::npos ? list.size() : end + 1;
+        if (end == std::string_view::npos) end = list.size();
+        std::string_view line = list.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (equalsUpper(line, upperCall)) return true;
+        start = next;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string PhotoSubfolder(std::string_view call)
+{
+    std::size_t first = call.find_first_not_of(' ');
+    std::string folder;
+    if (first != std::string_view::npos) {
+        char last = call[call.find_last_not_of(' ')];
+        if (last >= 'a' && last <= 'z') last = static_cast<char>(last - 'a' + 'A');
+        folder.push_back(last);
+    }
+    folder.push_back('\\');
+    return folder;
+}
+
+void DisplayFlag(Session& session)
+{
+    LookupState& state = session.lookup;
+    if (state.CountryCode == state.LastFlagCountry) return;
+    state.LastFlagCountry = state.CountryCode;
+    PictureBox& flag = session.pictures->Flag();
+    flag.SetVisible(false);
+
+    const std::string& code = state.CountryCode;
+    if (code.empty() || !checkName(session, code)) return;
+    std::filesystem::path file;
+    if (!findFile(session, state.DatabaseDrive + "\\ham0\\flags\\" + code + "-t.gif", file)) return;
+
+    flag.SetSize(kFlagWidth, kFlagHeight);
+    if (!flag.Load(file)) return;
+    flag.SetVisible(true);
+}
+
+void DisplayMap(Session& session)
+{
+    LookupState& state = session.lookup;
+    if (state.CountryCode == state.LastMapCountry) return;
+    state.LastMapCountry = state.CountryCode;
+
+    PictureView& view = *session.pictures;
+    PictureBox& map = view.Map();
+    const double innerWidth = view.InnerWidth();
+    WriteLog(session, "Mainscrn.scalewidth" + plainNumber(innerWidth));
+    map.SetPlace(innerWidth - kMapRightOffset, kMapTop, kMapWidth, kMapHeight);
+    map.SetVisible(false);
+
+    const std::string& code = state.CountryCode;
+    if (!code.empty()) {
+        WriteLog(session, "Look for picture file, " + loggable(code) + ".gif");
+        std::filesystem::path file;
+        bool loaded = false;
+        if (checkName(session, code) && findFile(session, state.DatabaseDrive + "\\ham0\\maps\\" + code + ".gif", file)) {
+            WriteLog(session, "Found it, load the picture");
+            loaded = map.Load(file);
+            if (loaded) {
+                map.SetVisible(true);
+                map.SetEnabled(true);
+            }
+        }
+        if (loaded) {
+            PictureSize natural = map.NaturalSize();
+            const double w = natural.width;
+            const double h = natural.height;
+            WriteLog(session, "pixXValue:" + plainNumber(w));
+            WriteLog(session, "pixYValue:" + plainNumber(h));
+            WriteLog(session, "Mainscrn.Map.Width: " + plainNumber(kMapWidth));
+            WriteLog(session, "Mainscrn.Map.Height: " + plainNumber(kMapHeight));
+            // A picture without a size has no proportions to keep.
+            if (w > 0 && h > 0) {
+                if (w > h) {
+                    const double ratio = h / w;
+                    WriteLog(session, "mapRatio=" + plainNumber(ratio));
+                    WriteLog(session, "Set Mainscrn.Map.Height to" + plainNumber(kMapWidth * ratio));
+                    map.SetSize(kMapWidth, kMapWidth * ratio);
+                } else {
+                    WriteLog(session, "Calculate mapRatio");
+                    const double ratio = w / h;
+                    WriteLog(session, "mapRatio=" + plainNumber(ratio));
+                    WriteLog(session, "Set Map.Width");
+                    map.SetSize(kMapHeight * ratio, kMapHeight);
+                }
+            }
+        }
+    }
+
+    // The viewer only shows the new country's map; whatever goes wrong there
+    // must not stop the lookup.
+    try {
+        view.MapViewerFollowUp();
+    } catch (...) {
+    }
+
+    view.FocusCallInput();
+    WriteLog(session, "Finished DisplayMap");
+}
+
+void DisplayCallPhoto(Session& session, std::string_view call)
+{
+    PictureView& view = *session.pictures;
+    PictureBox& photo = view.Photo();
+    view.SetPrintPhotoEnabled(false);
+    photo.SetVisible(false);
+    view.SetLargePhotoButton(false, false);
+
+    const std::string& drive = session.lookup.DatabaseDrive;
+    std::filesystem::path listFile;
+    if (!findFile(session, drive + "\\ham0\\photos\\photos.txt", listFile)) return;
+    std::string list;
+    if (!readWhole(listFile, list)) return;
+    if (!isListed(list, call)) return;
+    if (!checkName(session, call)) return;
+
+    const std::string base = drive + "\\ham0\\photos\\" + PhotoSubfolder(call) + std::string(call);
+    std::filesystem::path first;
+    std::filesystem::path second;
+    const bool hasFirst = findFile(session, base + ".jpg", first);
+    const bool hasSecond = findFile(session, base + "-.jpg", second);
+
+    if (hasFirst || hasSecond) {
+        // An unreadable picture ends the display quietly.
+        if (!photo.Load(hasFirst ? first : second)) return;
+        photo.SetVisible(true);
+        view.SetPrintPhotoEnabled(true);
+    } else {
+        photo.SetVisible(false);
+        view.SetPrintPhotoEnabled(false);
+    }
+
+    if (hasSecond) {
+        view.SetLargePhotoButton(true, true);
+    } else {
+        view.SetLargePhotoButton(false, false);
+        view.Redraw();
+    }
+
+    photo.SetSize(kPhotoWidth, kPhotoHeight);
+    PictureSize natural = photo.NaturalSize();
+    const double w = natural.width;
+    const double h = natural.height;
+    // A picture without a size has no proportions to keep.
+    if (w <= 0 || h <= 0) return;
+    if (w > h) {
+        photo.SetSize(kPhotoWidth, kPhotoWidth * h / w);
+    } else {
+        photo.SetSize(kPhotoHeight * w / h, kPhotoHeight);
+    }
+}
+
+}  // namespace wexonda
