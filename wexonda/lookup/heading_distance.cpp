@@ -1,1 +1,133 @@
-// to be written
+// The record display's position line and the beam heading and distance lines
+// from the user's own station, with the capital standing in for a record
+// that has no position.
+#include "wexonda/lookup/heading_distance.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "platform/number_text.h"
+#include "wexonda/session.h"
+#include "wexonda/worldmap/geo_functions.h"
+
+namespace wexonda {
+
+namespace {
+
+// Windows-1252 upper case, as the callsign comparison sees it.
+std::string upperCase(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        auto b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) b = static_cast<unsigned char>(b - 0x20);
+        else if (b == 0x9A || b == 0x9C || b == 0x9E) b = static_cast<unsigned char>(b - 0x10);
+        else if (b == 0xFF) b = 0x9F;
+        c = static_cast<char>(b);
+    }
+    return result;
+}
+
+// A caption such as "12.5 S" as a signed number text: "-12.5".
+std::string signedCaption(std::string caption, char negativeHemisphere)
+{
+    if (!caption.empty() && caption.back() == negativeHemisphere) caption.insert(0, 1, '-');
+    std::size_t blank = caption.find(' ');
+    if (blank != std::string::npos) caption.erase(blank);
+    return caption;
+}
+
+void appendDistanceLines(const Settings& settings, double ownLat, double ownLon, double recordLat,
+                         double recordLon, std::string& text)
+{
+    double nautical = GreatCircleDistance(ownLat, ownLon, recordLat, recordLon);
+    // Whole statute miles first; kilometres are taken from the whole miles.
+    double miles = std::floor(nautical * 1.15);
+    double longMiles = 24900 - miles;
+    std::string distance;
+    std::string longDistance;
+    if (settings.CheckDisplayKilometers == 0) {
+        distance = platform::FormatNumber(miles, "######") + " miles";
+        longDistance = platform::FormatNumber(longMiles, "######") + " miles";
+    } else {
+        distance = platform::FormatNumber(miles * 1.6094, "######") + " km.";
+        longDistance = platform::FormatNumber(longMiles * 1.6094, "######") + " km.";
+    }
+    text += "  Distance: " + distance + ",  Long path: " + longDistance + "\r\n";
+
+    double heading = BeamHeading(ownLat, ownLon, recordLat, recordLon);
+    double longHeading = ReverseHeading(heading);
+    text += "  Heading: " + platform::FormatNumber(heading, "###.0") + ",  Long path: " +
+            platform::FormatNumber(longHeading, "###.0") + "\r\n";
+}
+
+}  // namespace
+
+void PrintLatLong(Session& session, std::string& text)
+{
+    const Fields& fields = session.lookup.fields;
+    const std::string& latitude = fields[FieldLatitude];
+    const std::string& longitude = fields[FieldLongitude];
+    if (latitude.empty()) {
+        // Without a latitude the longitude alone is not shown.
+        text += "\r\n";
+        return;
+    }
+    std::string latitudeText;
+    std::string longitudeText;
+    if (session.settings.CheckDisplayDMS == 1) {
+        latitudeText = DecimalToDMS(latitude, true);
+        longitudeText = DecimalToDMS(longitude, false);
+    } else {
+        latitudeText = FormatLatitude(platform::LeadingNumber(latitude));
+        longitudeText = FormatLongitude(platform::LeadingNumber(longitude));
+    }
+    text += "   Latitude: " + latitudeText + "     \tLongitude: " + longitudeText + "\r\n";
+}
+
+void PrintHeadingDistance(Session& session, std::string& text)
+{
+    const Settings& settings = session.settings;
+    LookupState& state = session.lookup;
+    Fields& fields = state.fields;
+    const std::string& ownCall = settings.InputCallsign;
+
+    // The capital's position stands in only while the lines are computed.
+    std::optional<std::pair<std::string, std::string>> saved;
+    if (fields[FieldLatitude].empty() && !state.cLat.empty() && !ownCall.empty()) {
+        saved.emplace(fields[FieldLatitude], fields[FieldLongitude]);
+        fields[FieldLatitude] = state.cLat;
+        fields[FieldLongitude] = state.cLong;
+        text += "   (heading and distance to capital of country)\r\n";
+    }
+    if (ownCall.empty()) {
+        text += "   (*You must enter your callsign in the\r\n"
+                "    Options Menu for Heading and Distance to work)\r\n";
+    }
+
+    const double recordLat = platform::LeadingNumber(fields[FieldLatitude]);
+    const double recordLon = platform::LeadingNumber(fields[FieldLongitude]);
+
+    bool noResult = recordLat == 0 || recordLon == 0 ||
+                    upperCase(ownCall) == upperCase(session.view->CallInputText()) ||
+                    platform::LeadingNumber(settings.Latitude) == 0 ||
+                    platform::LeadingNumber(settings.Longitude) == 0;
+    if (!noResult) {
+        const std::string ownLatText = signedCaption(settings.Latitude, 'S');
+        const std::string ownLonText = signedCaption(settings.Longitude, 'W');
+        const double ownLat = platform::LeadingNumber(ownLatText);
+        const double ownLon = platform::LeadingNumber(ownLonText);
+        noResult = (fields[FieldLatitude] == ownLatText && fields[FieldLongitude] == ownLonText) ||
+                   (recordLat == ownLat && recordLon == ownLon);
+        if (!noResult) appendDistanceLines(settings, ownLat, ownLon, recordLat, recordLon, text);
+    }
+    if (noResult) text += "   Distance:              \tHeading:\r\n";
+
+    if (saved) {
+        fields[FieldLatitude] = std::move(saved->first);
+        fields[FieldLongitude] = std::move(saved->second);
+    }
+}
+
+}  // namespace wexonda
