@@ -11,6 +11,7 @@
 #include "wexonda/lookup/lookup_state.h"
 #include "wexonda/lookup/picture_view.h"
 #include "wexonda/mainwindow/account.h"
+#include "wexonda/mainwindow/main_state.h"
 #include "wexonda/mainwindow/settings.h"
 #include "wexonda/mainwindow/site_settings.h"
 #include "wexonda/updates/update_state.h"
@@ -36,6 +37,7 @@ struct Session {
     LookupState lookup;
     UpdateState updates;
     DisplayText display;  // the main window's `DisplayText`
+    MainState main;
 
     // Set by the program (the windows) or by tests; the defaults do nothing.
     platform::HttpGetter* http = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace wexonda {
@@ -54,6 +55,34 @@ struct Settings {
 
     // The sample `PictureDisplayText`'s font: the record display's font.
     FontSetting DisplayTextFont{"Arial", 9.75, true, false};
+
+    // The label-layout window's boxes, texts exactly as stored (the
+    // configuration file gives them upper-cased); each reader takes the
+    // number the text begins with.
+    std::string TextLabelWidth = "2.625";
+    std::string TextLabelHeight = "1";
+    std::string TextHorizontal = ".125";
+    std::string TextVertical = ".063";
+    std::string TextLeftMargin = ".25";
+    std::string TextTopMargin = ".25";
+    std::string TextColumns = "3";
+    std::string TextRows = "10";
+    // The label font, kept by the label-layout window.
+    FontSetting LabelFont{"Arial", 10, false, false};
+
+    // The main window's place and size in twips. The place is empty until
+    // the configuration or the window gives one, because 0 is a real place
+    // (the screen's top or left edge); a size of 0 stands for the design.
+    std::optional<double> MainTop;
+    std::optional<double> MainLeft;
+    double MainWidth = 0;
+    double MainHeight = 0;
+
+    // The field-search window's place and size in twips; 0 = the design.
+    double TopField = 0;
+    double LeftField = 0;
+    double WidthField = 0;
+    double HeightField = 0;
 };
 
 }  // namespace wexonda

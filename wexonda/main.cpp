@@ -1,0 +1,56 @@
+// wexonda's entry point: the platform services, the session, the record
+// display, the main window and the start-up sequence, then the event loop.
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+
+#include <ctime>
+#include <filesystem>
+
+#include "platform/drive_map.h"
+#include "platform/exit_hook.h"
+#include "platform/qt/qt_http_getter.h"
+#include "platform/qt/qt_opener.h"
+#include "platform/qt/qt_printer_port.h"
+#include "platform/qt/qt_prompts.h"
+#include "wexonda/lookup/log.h"
+#include "wexonda/lookup/record_display.h"
+#include "wexonda/mainwindow/site_settings.h"
+#include "wexonda/mainwindow/startup.h"
+#include "wexonda/mainwindow/ui/mainscrn.h"
+#include "wexonda/session.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+
+    const std::filesystem::path workDir = std::filesystem::current_path();
+    const std::filesystem::path programFolder(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+
+    platform::DriveMap drives = platform::DriveMap::FromEnvironment(workDir);
+    platform::QtPrompts prompts;
+    platform::QtOpener opener;
+    platform::ProcessExitHook exitHook;
+    wexonda::FileLogSink log(workDir / "wexonda.log");
+    platform::QtHttpGetter http;
+    platform::QtPrinterPort printer;
+
+    wexonda::Session session(wexonda::Services{drives, prompts, opener, exitHook, log});
+    session.site = wexonda::ReadSiteSettings(programFolder / "wexonda-site.cfg");
+    session.http = &http;
+    session.main.ProgramFolder = programFolder.string();
+    exitHook.SetCleanup([&session]() {
+        session.lookup.dataSlot.Close();
+        session.lookup.indexSlot.Close();
+    });
+
+    wexonda::RecordDisplay presenter;
+    session.presenter = &presenter;
+
+    wexonda::Mainscrn window(session, printer);
+    prompts.SetParent(&window);
+
+    wexonda::StartupSequence(session, std::time(nullptr));
+    return application.exec();
+}
