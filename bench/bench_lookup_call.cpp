@@ -26,6 +26,7 @@
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/lookup/lookup_ports.h"
+#include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/session.h"
 
@@ -247,10 +248,43 @@ void BM_LookupCall(benchmark::State& state)
     state.counters["p99_us"] = static_cast<double>(Percentile(nanos, 0.99)) / 1000.0;
     state.counters["found_pct"] = nanos.empty() ? 0.0 : 100.0 * static_cast<double>(found) / static_cast<double>(nanos.size());
     std::error_code ignored;
-    state.counters["log_MB"] = static_cast<double>(fs::file_size(logDir / "wexonda.log", ignored)) / 1e6;
+    if (realLog) {
+        std::uintmax_t bytes = fs::file_size(logDir / "wexonda.log", ignored);
+        if (!ignored) state.counters["log_MB"] = static_cast<double>(bytes) / 1e6;
+    }
     fs::remove_all(logDir, ignored);
 }
 
+// The user-edited step alone: one read of the 10,000-line file and its scan.
+void BM_SearchUserEdited(benchmark::State& state)
+{
+    static const Data data = Prepare();
+    platform::DriveMap drives("C=" + (data.root / "C").string(), data.root / "work");
+    NoPrompts prompts;
+    NoOpener opener;
+    AbortExit exit;
+    wexonda::DiscardLogSink log;
+    auto owned = std::make_unique<wexonda::Session>(wexonda::Services{drives, prompts, opener, exit, log});
+    wexonda::Session& session = *owned;
+
+    std::vector<std::uint64_t> nanos;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string& call = data.calls[next];
+        next = (next + 1) % data.calls.size();
+        session.lookup.fields.Clear();
+        auto start = std::chrono::steady_clock::now();
+        wexonda::SearchUserEdited(session, call);
+        auto end = std::chrono::steady_clock::now();
+        auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
+        nanos.push_back(static_cast<std::uint64_t>(elapsed));
+        state.SetIterationTime(static_cast<double>(elapsed) * 1e-9);
+    }
+    state.counters["median_us"] = static_cast<double>(Percentile(nanos, 0.5)) / 1000.0;
+    state.counters["p99_us"] = static_cast<double>(Percentile(nanos, 0.99)) / 1000.0;
+}
+
+BENCHMARK(BM_SearchUserEdited)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_LookupCall)->ArgName("real_log")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

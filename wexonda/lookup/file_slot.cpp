@@ -1,6 +1,5 @@
-// A file slot over a POSIX descriptor: read-only, regular files only. The
-// file is mapped into memory when it can be, so the index search's many small
-// reads cost no system call; pread serves when mapping fails.
+// A file slot over a POSIX descriptor: read-only, regular files only; large
+// files are mapped into memory, small ones read with pread.
 #include "wexonda/lookup/file_slot.h"
 
 #include <fcntl.h>
@@ -33,9 +32,14 @@ bool FileSlot::Open(const std::filesystem::path& file)
     }
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(status.st_size);
-    // The system's files are replaced by renaming a new file over them, never
-    // truncated in place, so a mapping stays valid while the slot is open.
-    if (size_ > 0 && size_ <= std::numeric_limits<std::size_t>::max()) {
+    // Large files (the main index and data file) are mapped: the index
+    // search's many small reads then cost no system call. Small ones (the
+    // monthly update pairs) are read with pread, since mapping and unmapping
+    // them on every lookup costs more than it saves. The system's files are
+    // replaced by renaming a new file over them, never truncated in place, so
+    // a mapping stays valid while the slot is open.
+    constexpr std::uint64_t kMapThreshold = 1 << 20;
+    if (size_ >= kMapThreshold && size_ <= std::numeric_limits<std::size_t>::max()) {
         void* map = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
         if (map != MAP_FAILED) map_ = static_cast<const char*>(map);
     }

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -228,14 +227,21 @@ void SearchUserEdited(Session& session, std::string_view call)
     if (content.size == 0) return;
 
     const std::string wanted = upperAscii(call);
+    // No line's callsign is empty or holds a byte above 181.
+    if (wanted.empty() || lineCallsign(" " + wanted) != wanted) return;
     std::string_view last;
     bool found = false;
     forEachLine(content.View(), [&](std::string_view line) {
-        std::string_view callsign = lineCallsign(line);
-        if (!callsign.empty() && callsign == wanted) {
-            last = line;
-            found = true;
+        // The same test as comparing lineCallsign(line), without the walk
+        // over every line's callsign: wanted follows the first byte and
+        // ends at the line's end or at a byte above 181.
+        if (line.size() <= wanted.size() || line.compare(1, wanted.size(), wanted) != 0) return;
+        if (line.size() > wanted.size() + 1 &&
+            static_cast<unsigned char>(line[wanted.size() + 1]) <= kFirstTag) {
+            return;
         }
+        last = line;
+        found = true;
     });
     if (!found) return;
 
