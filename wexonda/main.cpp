@@ -1,14 +1,16 @@
 // wexonda's entry point: the platform services, the session, the record
-// display, the main window and the start-up sequence, then the event loop.
+// display, the windows and the start-up sequence, then the event loop.
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QtGlobal>
 
 #include <ctime>
 #include <filesystem>
 
 #include "platform/drive_map.h"
 #include "platform/exit_hook.h"
+#include "platform/protected_store.h"
 #include "platform/qt/qt_http_getter.h"
 #include "platform/qt/qt_opener.h"
 #include "platform/qt/qt_printer_port.h"
@@ -17,7 +19,10 @@
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/mainwindow/site_settings.h"
 #include "wexonda/mainwindow/startup.h"
+#include "wexonda/mainwindow/ui/form_configuration.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
+#include "wexonda/mainwindow/ui/program_windows.h"
+#include "wexonda/mainwindow/ui/termination_requests.h"
 #include "wexonda/session.h"
 
 int main(int argc, char** argv)
@@ -50,7 +55,21 @@ int main(int argc, char** argv)
 
     wexonda::Mainscrn window(session, printer);
     prompts.SetParent(&window);
+    // Loaded before the configuration is read, and never unloaded.
+    wexonda::FormConfiguration configuration(session, window);
+    wexonda::ProgramWindows windows(session, window, configuration, platform::ProtectedStore());
+    // SIGTERM and the end of the desktop session run the same shutdown as
+    // the program's own exits.
+    wexonda::TerminationRequests termination([&windows]() { windows.EndOnRequest(); });
 
     wexonda::StartupSequence(session, std::time(nullptr));
+
+    // For the start-up benchmark only: WEXONDA_BENCH_EXIT_AFTER_SHOW=1 ends
+    // the process once the shown window's first events are processed,
+    // without the shutdown, so that a measured run writes no configuration.
+    if (qEnvironmentVariableIntValue("WEXONDA_BENCH_EXIT_AFTER_SHOW") == 1) {
+        QCoreApplication::processEvents();
+        return 0;
+    }
     return application.exec();
 }

@@ -1,14 +1,22 @@
 // The start-up sequence and the version texts.
 #include "wexonda/mainwindow/startup.h"
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
+#include "platform/prompts.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/session.h"
+#include "wexonda/updates/update_status.h"
 
 #ifndef WEXONDA_VERSION_MAJOR
 #error "WEXONDA_VERSION_MAJOR must be defined by the build"
@@ -37,6 +45,126 @@ void runHook(const std::function<void()>& hook)
 {
     if (hook) hook();
 }
+
+constexpr std::string_view kDatabaseFile = "\\ham0\\wexonda.dat";
+constexpr std::string_view kHardDiskDatabase = "c:\\ham0\\wexonda.dat";
+
+// The file behind a system path, when it is a file; nullopt for a missing
+// file, a folder, a drive that is not ready or a path the drive map refuses.
+std::optional<std::filesystem::path> existingFile(Session& session, const std::string& systemPath)
+{
+    const platform::DriveMap::Resolution found = session.services.drives.Resolve(systemPath);
+    if (found.status != platform::DriveMap::Status::Ok) return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(found.path, error)) return std::nullopt;
+    return found.path;
+}
+
+// The file's local modification date as yyyymmdd; "" when it has none.
+std::string fileDate(Session& session, const std::string& systemPath)
+{
+    const std::optional<std::filesystem::path> file = existingFile(session, systemPath);
+    if (!file) return {};
+    struct stat info {};
+    if (::stat(file->c_str(), &info) != 0) return {};
+    const std::time_t when = info.st_mtime;
+    std::tm local{};
+    if (localtime_r(&when, &local) == nullptr) return {};
+    char text[32];
+    const int length =
+        std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    if (length != 8) return {};
+    return std::string(text, 8);
+}
+
+// The number a yyyymmdd text forms; 0 for "".
+long dateNumber(const std::string& yyyymmdd)
+{
+    long number = 0;
+    for (char c : yyyymmdd) number = number * 10 + (c - '0');
+    return number;
+}
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// A check that fails is passed over; the end of the program (a cancelled
+// drive search) is no failure and goes through.
+template <typename Step>
+void skipOnFailure(Session& session, const char* name, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        WriteLog(session, std::string(name) + " skipped: " + error.what());
+    }
+}
+
+// The database on the found drive against a copy on the hard disk; false
+// when the drive has no database, after a second drive search.
+bool checkDatabaseCopies(Session& session)
+{
+    std::string& drive = session.lookup.DatabaseDrive;
+    const std::string hardDiskDate = fileDate(session, std::string(kHardDiskDatabase));
+
+    const std::string driveFile = drive + std::string(kDatabaseFile);
+    if (!existingFile(session, driveFile)) {
+        WriteLog(session, "Database not found on drive " + drive);
+        drive = FindCD(session);
+        return false;
+    }
+    if (upperAscii(drive) == "C:") {
+        session.display.Append("Running from hard drive.\r\n");
+    } else {
+        const std::string driveDate = fileDate(session, driveFile);
+        if (!hardDiskDate.empty() && hardDiskDate < driveDate) {
+            session.services.prompts.Message(
+                "Warning:  An old (" + MonthYearText(hardDiskDate) +
+                    ") Wexonda database is installed on your C: drive, but a newer database (" +
+                    MonthYearText(driveDate) + ") is on your " + drive +
+                    " drive.  Be sure to install the latest version of Wexonda so you will have updated data.",
+                platform::kProgramTitle, platform::Icon::Exclamation);
+        }
+    }
+    session.display.Append("Using database found on drive " + drive + "\r\n");
+    return true;
+}
+
+// A program on the database drive newer than the one installed: the offer
+// to install it. This port cannot run the drive's Windows installer, so a
+// Yes is logged and the start-up goes on instead of ending.
+void checkNewerProgram(Session& session)
+{
+    const long installed = dateNumber(fileDate(session, "\\wexonda\\wexonda.exe"));
+    const long offered = dateNumber(fileDate(session, session.lookup.DatabaseDrive + "\\wexonda\\setup\\wexonda.exe"));
+    if (installed == 0 || installed >= offered) return;
+    const platform::Answer answer = session.services.prompts.Ask(
+        "A newer, updated version of this Wexonda Callsign Lookup software was found on the Wexonda CD.  Do you "
+        "want to install the newer software?",
+        platform::Buttons::YesNo, platform::kProgramTitle, platform::Icon::Question);
+    if (answer == platform::Answer::Yes) {
+        WriteLog(session, "Installing the newer software from " + session.lookup.DatabaseDrive +
+                              "\\wexonda\\xsetup\\setup.exe is not supported; start-up goes on");
+    }
+}
+
+struct PictureCheck {
+    const char* logLine;
+    const char* file;
+    const char* missingLog;
+    const char* missingNote;
+};
+
+constexpr PictureCheck kPictureChecks[] = {
+    {"Look for flags", "\\ham0\\flags\\us.gif", "  Flags NOT found", "Flags NOT found on "},
+    {"Look for maps", "\\ham0\\maps\\us.gif", "  Maps NOT found", "Maps NOT found on "},
+    {"Look for photos", "\\ham0\\photos\\photos.txt", "  Photos NOT found", "Photographs not found on "},
+};
 
 }  // namespace
 
@@ -104,12 +232,42 @@ void StartupSequence(Session& session, std::time_t now)
     view.SetHitCaption("");
     main.view->SetPrintedCaption("");
 
+    // From here on a failing check is passed over (CheckDatabaseDrive).
     runHook(main.startup.CheckDrive);
 
     WriteLog(session, "End of Form load");
     main.view->ShowMainWindow();
     view.SetBusyPointer(false);
     if (session.settings.CheckTips == 1) runHook(main.startup.ShowStartupTip);
+}
+
+}  // namespace wexonda
+
+namespace wexonda {
+
+void CheckDatabaseDrive(Session& session, const std::function<void()>& enableMenuDownload)
+{
+    bool driveHasDatabase = false;
+    skipOnFailure(session, "Database check", [&]() { driveHasDatabase = checkDatabaseCopies(session); });
+    if (driveHasDatabase) skipOnFailure(session, "Program check", [&]() { checkNewerProgram(session); });
+
+    for (const PictureCheck& check : kPictureChecks) {
+        skipOnFailure(session, check.logLine, [&]() {
+            WriteLog(session, check.logLine);
+            if (existingFile(session, session.lookup.DatabaseDrive + check.file)) return;
+            WriteLog(session, check.missingLog);
+            session.display.Append(check.missingNote + session.lookup.DatabaseDrive + "\r\n");
+        });
+    }
+
+    skipOnFailure(session, "AuditSuppFiles", [&]() {
+        WriteLog(session, "AuditSuppFiles");
+        AuditSuppFiles(session, enableMenuDownload);
+    });
+
+    if (session.settings.MenuOnlineLookups) {
+        session.display.Append("\r\n\r\nWexonda Online Lookups are enabled (toggle in the Options menu.)\r\n");
+    }
 }
 
 }  // namespace wexonda

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,15 @@ struct Session;
 
 // Runs once, before the event loop; now is the time the log is started with.
 void StartupSequence(Session& session, std::time_t now);
+
+// The checks on the found drive, after the record area is emptied: the
+// hard-disk copy against the drive's database, the drive in use, a newer
+// program on the drive, the flag, map and photo folders, the update status
+// (enableMenuDownload runs for every due month) and the online-lookups note.
+// A check that fails is passed over without a message. Starting an installer
+// is not supported here: accepting the newer-program offer is logged and the
+// start-up goes on.
+void CheckDatabaseDrive(Session& session, const std::function<void()>& enableMenuDownload);
 
 // "6.1" from a kernel release text such as "6.1.0-18-amd64": the major and
 // minor numbers in plain decimal; "0.0" when the text starts otherwise.

@@ -38,10 +38,12 @@
 #include "wexonda/lookup/ui/picture_box_widget.h"
 #include "wexonda/mainwindow/callsign_entry.h"
 #include "wexonda/mainwindow/commands.h"
+#include "wexonda/mainwindow/configuration.h"
 #include "wexonda/mainwindow/main_layout.h"
 #include "wexonda/mainwindow/shutdown.h"
 #include "wexonda/mainwindow/ui/picture_viewer_openers.h"
 #include "wexonda/session.h"
+#include "wexonda/windows/photo_viewer_layout.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
 
 namespace wexonda {
@@ -323,7 +325,7 @@ void Mainscrn::createControls()
     morvantideLabel_->setContentsMargins(0, 0, 4, 0);
     oxbelLabel_->raise();
 
-    ChangeBackColor(kWindowBack);
+    paintBackColour(kWindowBack);
 
     connect(buttonNextHit_, &QPushButton::clicked, this, [this]() { ButtonNextHit_Click(session_); });
     connect(buttonPreviousHit_, &QPushButton::clicked, this, [this]() { ButtonPreviousHit_Click(session_); });
@@ -357,8 +359,11 @@ QAction* Mainscrn::addCommand(QMenu* menu, const char* name, const QString& capt
 
 void Mainscrn::createMenus()
 {
+    // std::mem_fn rather than a captured member pointer: g++ 12 misreads the
+    // latter as uninitialised when optimising.
     auto windowCommand = [this](QAction* action, void (MainWindowAccess::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command]() { (session_.main.windows->*command)(); });
+        std::function<void(MainWindowAccess&)> run = std::mem_fn(command);
+        connect(action, &QAction::triggered, this, [this, run]() { run(*session_.main.windows); });
     };
     auto separator = [](QMenu* menu, const char* name) {
         menu->addSeparator()->setObjectName(QString::fromLatin1(name));
@@ -420,7 +425,8 @@ void Mainscrn::createMenus()
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("MenuOptions"));
     addCommand(options, "MenuConfigure", QStringLiteral("Configuration"), {}, &MenuConfigure_Click);
-    addCommand(options, "MenuDownload", QStringLiteral("Download Wexonda Updates"), {}, &MenuDownload_Click);
+    menuDownload_ =
+        addCommand(options, "MenuDownload", QStringLiteral("Download Wexonda Updates"), {}, &MenuDownload_Click);
     menuOnlineLookups_ = addCommand(options, "MenuOnlineLookups", QStringLiteral("Online Lookups"), {},
                                     &MenuOnlineLookups_Click);
     menuOnlineLookups_->setCheckable(true);
@@ -543,7 +549,7 @@ void Mainscrn::Form_Resize()
     resizeGuard_ = false;
 }
 
-void Mainscrn::ChangeBackColor(std::uint32_t value)
+void Mainscrn::paintBackColour(std::uint32_t value)
 {
     setBackground(client_, value);
     for (QLabel* label : {enterCallLabel_, labelPrinted_, labelContinent_, labelHits_, labelITU_, labelCQ_}) {
@@ -551,13 +557,97 @@ void Mainscrn::ChangeBackColor(std::uint32_t value)
     }
 }
 
-void Mainscrn::ChangeForeColor(std::uint32_t value)
+void Mainscrn::paintForeColour(std::uint32_t value)
 {
     setTextColour(client_, value);
     for (QLabel* label : {enterCallLabel_, labelPrinted_, labelContinent_, labelHits_, labelITU_, labelCQ_}) {
         setTextColour(label, value);
     }
 }
+
+bool Mainscrn::ChangeBackColor(std::uint32_t value)
+{
+    if (!IsColour(value)) return false;
+    paintBackColour(value);
+    session_.settings.PictureFormBack = value;
+    if (colourListener_) colourListener_();
+    return true;
+}
+
+bool Mainscrn::ChangeForeColor(std::uint32_t value)
+{
+    if (!IsColour(value)) return false;
+    paintForeColour(value);
+    session_.settings.PictureFormFore = value;
+    if (colourListener_) colourListener_();
+    return true;
+}
+
+void Mainscrn::SetDisplayTextBackColor(std::uint32_t value)
+{
+    QPalette palette = display_->palette();
+    palette.setColor(QPalette::Base, SettingColour(value, Qt::white));
+    display_->setPalette(palette);
+}
+
+void Mainscrn::SetDisplayTextForeColor(std::uint32_t value)
+{
+    QPalette palette = display_->palette();
+    palette.setColor(QPalette::Text, SettingColour(value, Qt::black));
+    display_->setPalette(palette);
+}
+
+void Mainscrn::SetCallInputBackColor(std::uint32_t value)
+{
+    for (QWidget* widget : {static_cast<QWidget*>(callInput_), static_cast<QWidget*>(callInput_->lineEdit())}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Base, SettingColour(value, Qt::white));
+        widget->setPalette(palette);
+    }
+}
+
+void Mainscrn::SetCallInputForeColor(std::uint32_t value)
+{
+    for (QWidget* widget : {static_cast<QWidget*>(callInput_), static_cast<QWidget*>(callInput_->lineEdit())}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Text, SettingColour(value, Qt::black));
+        widget->setPalette(palette);
+    }
+}
+
+void Mainscrn::ApplyPlace(const Settings& settings)
+{
+    if (settings.MainWidth > 0 || settings.MainHeight > 0) {
+        const int width = settings.MainWidth > 0 ? TwipsToPixels(settings.MainWidth) : this->width();
+        const int height = settings.MainHeight > 0 ? TwipsToPixels(settings.MainHeight) : this->height();
+        resize(qMax(width, 1), qMax(height, 1));
+    }
+    if (settings.MainTop || settings.MainLeft) {
+        const int left = settings.MainLeft ? TwipsToPixels(*settings.MainLeft) : x();
+        const int top = settings.MainTop ? TwipsToPixels(*settings.MainTop) : y();
+        move(left, top);
+    }
+}
+
+void Mainscrn::StorePlace(Settings& settings) const
+{
+    if (isMinimized()) return;
+    settings.MainTop = PixelsToTwips(y());
+    settings.MainLeft = PixelsToTwips(x());
+    settings.MainWidth = PixelsToTwips(width());
+    settings.MainHeight = PixelsToTwips(height());
+}
+
+void Mainscrn::CenterForm(double screenWidthTwips, double screenHeightTwips, Settings& settings)
+{
+    const double top = (screenHeightTwips - PixelsToTwips(height())) / 2;
+    const double left = (screenWidthTwips - PixelsToTwips(width())) / 2;
+    move(TwipsToPixels(left), TwipsToPixels(top));
+    settings.MainTop = top;
+    settings.MainLeft = left;
+}
+
+void Mainscrn::EnableMenuDownload() { menuDownload_->setEnabled(true); }
 
 // LookupView
 

@@ -9,9 +9,11 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/lookup_ports.h"
@@ -34,6 +36,7 @@ class PrinterPort;
 namespace wexonda {
 
 struct Session;
+struct Settings;
 class DisplayTextWidget;
 class PhotoViewerHost;
 class PictureBoxWidget;
@@ -93,11 +96,38 @@ public:
     void ShowMainWindow() override;
     void UnloadPhotoViewer() override;
 
-    // The background and text colours (0x00BBGGRR) of the window and of its
-    // labels EnterCallLabel, labelPrinted, LabelContinent, LabelHits,
-    // LabelITU and LabelCQ.
-    void ChangeBackColor(std::uint32_t colour);
-    void ChangeForeColor(std::uint32_t colour);
+    // `Mainscrn.ChangeBackColor` / `ChangeForeColor`: the background or text
+    // colour (0x00BBGGRR, or a system colour) of the window, of its labels
+    // EnterCallLabel, labelPrinted, LabelContinent, LabelHits, LabelITU and
+    // LabelCQ, and of the configuration window's sample `PictureForm` (the
+    // settings' PictureFormBack / PictureFormFore, then the colour listener).
+    // A value that is no colour changes nothing and gives false.
+    bool ChangeBackColor(std::uint32_t colour);
+    bool ChangeForeColor(std::uint32_t colour);
+    // Told after ChangeBackColor or ChangeForeColor changed the sample.
+    void SetColourListener(std::function<void()> listener) { colourListener_ = std::move(listener); }
+
+    // The record display's and the callsign box's own colours.
+    void SetDisplayTextBackColor(std::uint32_t colour);
+    void SetDisplayTextForeColor(std::uint32_t colour);
+    void SetCallInputBackColor(std::uint32_t colour);
+    void SetCallInputForeColor(std::uint32_t colour);
+
+    // The window's place and size in twips (15 to the pixel): the top left
+    // corner of its frame and its own size without the window manager's
+    // decorations, so that what is stored comes back unchanged.
+    // ApplyPlace takes the settings' MainTop and MainLeft when they hold a
+    // place and MainWidth and MainHeight when they are not 0; StorePlace
+    // puts the window's place and size into the settings (a minimised
+    // window leaves them as they are).
+    void ApplyPlace(const Settings& settings);
+    void StorePlace(Settings& settings) const;
+    // `Mainscrn.CenterForm(1)`: centres the window on a screen of the given
+    // size in twips and records the new place in the settings.
+    void CenterForm(double screenWidthTwips, double screenHeightTwips, Settings& settings);
+
+    // Enables Options > Download Wexonda Updates.
+    void EnableMenuDownload();
 
     // Places the controls for the client area's size; a client area below
     // the minimum grows the window instead.
@@ -122,6 +152,8 @@ private:
     QAction* addAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {});
     bool isMenuShortcut(const QKeySequence& keys) const;
     bool callInputKeyPress(QEvent* event);
+    void paintBackColour(std::uint32_t colour);
+    void paintForeColour(std::uint32_t colour);
 
     Session& session_;
     // What the session pointed at before; restored on destruction.
@@ -134,6 +166,7 @@ private:
     bool resizeGuard_ = false;
     bool busy_ = false;
     QList<QKeySequence> menuShortcuts_;
+    std::function<void()> colourListener_;
 
     QWidget* client_ = nullptr;
     DisplayTextWidget* display_ = nullptr;
@@ -160,6 +193,7 @@ private:
     QMenu* menuEdit_ = nullptr;
     QAction* menuPrintPhoto_ = nullptr;
     QAction* menuOnlineLookups_ = nullptr;
+    QAction* menuDownload_ = nullptr;
 };
 
 }  // namespace wexonda

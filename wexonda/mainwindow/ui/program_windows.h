@@ -1,0 +1,55 @@
+// The program's windows joined to the session: the windows the core reaches
+// through MainWindowAccess, and what they add to the start-up (reading the
+// configuration into them, the drive checks, the tip) and to the shutdown
+// (their places, then the configuration written).
+#pragma once
+
+#include "platform/protected_store.h"
+#include "wexonda/mainwindow/configuration.h"
+#include "wexonda/mainwindow/main_window_ports.h"
+
+namespace wexonda {
+
+struct Session;
+class FormConfiguration;
+class Mainscrn;
+
+// The primary screen's size in twips (15 to the pixel).
+ScreenSize CurrentScreenSize();
+
+class ProgramWindows final : public MainWindowAccess {
+public:
+    // Attaches itself as the session's window access and fills the start-up
+    // and shutdown hooks; destruction restores what was there before.
+    // passwordStore keeps the account password's key.
+    ProgramWindows(Session& session, Mainscrn& mainscrn, FormConfiguration& configuration,
+                   platform::ProtectedStore passwordStore);
+    ~ProgramWindows() override;
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    void ShowConfiguration() override;
+    void RefreshDriveBox() override;
+
+    // What the configuration reader and writer get from the windows.
+    ConfigurationHooks Hooks();
+
+    // A request from outside to end (the desktop session ends, SIGTERM):
+    // the one shutdown. Until the configuration has been read the program
+    // ends without writing, so that an interrupted start cannot replace the
+    // user's settings with the defaults.
+    void EndOnRequest();
+
+private:
+    void readConfiguration();
+    void writeConfiguration();
+
+    Session& session_;
+    Mainscrn& mainscrn_;
+    FormConfiguration& configuration_;
+    platform::ProtectedStore passwordStore_;
+    MainWindowAccess* previousWindows_;
+    bool configurationRead_ = false;
+};
+
+}  // namespace wexonda
