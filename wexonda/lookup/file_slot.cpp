@@ -1,5 +1,6 @@
 // A file slot over a POSIX descriptor: read-only, regular files only; large
-// files are mapped into memory, small ones read with pread.
+// files are mapped into memory, the smallest read whole, the rest read with
+// pread.
 #include "wexonda/lookup/file_slot.h"
 
 #include <fcntl.h>
@@ -38,18 +39,35 @@ bool FileSlot::Open(const std::filesystem::path& file)
     // them on every lookup costs more than it saves. The system's files are
     // replaced by renaming a new file over them, never truncated in place, so
     // a mapping stays valid while the slot is open.
+    // The smallest (an update pair's index) are read whole at once.
     constexpr std::uint64_t kMapThreshold = 1 << 20;
+    constexpr std::uint64_t kWholeReadLimit = 64 << 10;
     if (size_ >= kMapThreshold && size_ <= std::numeric_limits<std::size_t>::max()) {
         void* map = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
-        if (map != MAP_FAILED) map_ = static_cast<const char*>(map);
+        if (map != MAP_FAILED) {
+            map_ = static_cast<const char*>(map);
+            mapped_ = true;
+        }
+    } else if (size_ > 0 && size_ <= kWholeReadLimit) {
+        std::string whole(static_cast<std::size_t>(size_), '\0');
+        ssize_t got;
+        do {
+            got = ::pread(fd_, whole.data(), whole.size(), 0);
+        } while (got < 0 && errno == EINTR);
+        if (got == static_cast<ssize_t>(whole.size())) {
+            whole_ = std::move(whole);
+            map_ = whole_.data();
+        }
     }
     return true;
 }
 
 void FileSlot::Close()
 {
-    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), static_cast<std::size_t>(size_));
+    if (mapped_) ::munmap(const_cast<char*>(map_), static_cast<std::size_t>(size_));
+    mapped_ = false;
     map_ = nullptr;
+    whole_.clear();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;

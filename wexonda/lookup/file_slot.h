@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace wexonda {
 
@@ -28,7 +29,9 @@ public:
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
-    const char* map_ = nullptr;  // the whole file, when it could be mapped
+    const char* map_ = nullptr;  // the whole file: mapped, or in whole_
+    bool mapped_ = false;
+    std::string whole_;
 };
 
 }  // namespace wexonda
