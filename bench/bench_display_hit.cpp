@@ -6,23 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/drive_map.h"
-#include "platform/exit_hook.h"
-#include "platform/opener.h"
-#include "platform/prompts.h"
+#include "bench/bench_support.h"
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/country.h"
@@ -43,33 +33,11 @@ constexpr std::size_t kNotesBytes = 200 * 1024;
 constexpr std::size_t kBiographyEvery = 10;
 constexpr std::uint64_t kSeed = 20071115;
 
-void Fail(const std::string& message)
-{
-    std::fprintf(stderr, "bench_display_hit: %s\n", message.c_str());
-    std::exit(1);
-}
+constexpr std::string_view kName = "bench_display_hit";
 
-void Write(const fs::path& file, const std::string& bytes)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) Fail("cannot write " + file.string());
-}
+void Write(const fs::path& file, std::string_view bytes) { bench::WriteOrFail(kName, file, bytes); }
 
-// The record with its process date (tag 197) set to date.
-std::string WithDate(std::string record, std::string_view date)
-{
-    const char tag = static_cast<char>(wexonda::FieldProcessDate);
-    std::size_t at = record.find(tag);
-    if (at == std::string::npos) return record + tag + std::string(date);
-    std::size_t end = at + 1;
-    while (end < record.size() && static_cast<unsigned char>(record[end]) < wexonda::kFirstTag) ++end;
-    record.replace(at + 1, end - at - 1, date);
-    return record;
-}
-
-fs::path DataRoot() { return fs::temp_directory_path() / ("wexonda-bench-hit-" + std::to_string(::getpid())); }
+fs::path TempRoot() { return fs::temp_directory_path() / ("wexonda-bench-hit-" + std::to_string(::getpid())); }
 
 struct Data {
     fs::path root;                     // C/ham0/... and work/...
@@ -80,7 +48,7 @@ struct Data {
 Data Prepare()
 {
     Data data;
-    data.root = DataRoot();
+    data.root = TempRoot();
     const fs::path ham0 = data.root / "C" / "ham0";
     const fs::path work = data.root / "work";
     std::error_code ignored;
@@ -90,14 +58,10 @@ Data Prepare()
 
     // Half as many again: callsigns for the photo list that are no hit.
     std::vector<std::string> all = mkdb::SyntheticRecords(kRecords + kPhotoListLines / 2, kSeed);
-    if (all.size() < kRecords + kPhotoListLines / 2) Fail("too few synthetic records");
+    if (all.size() < kRecords + kPhotoListLines / 2) bench::Fail(kName, "too few synthetic records");
     data.records.assign(all.begin(), all.begin() + kRecords);
 
-    Write(ham0 / "countrys",
-          "A     AL    UNITED STATES[K!8@5#NA$38.9%-77.0]\r\n"
-          "K     KZ    UNITED STATES[K!8@5#NA$38.9%-77.0]\r\n"
-          "N     NZ    UNITED STATES[K!8@5#NA$38.9%-77.0]\r\n"
-          "W     WZ    UNITED STATES[K!8@5#NA$38.9%-77.0]\r\n");
+    Write(ham0 / "countrys", bench::kUnitedStatesCountries);
     Write(ham0 / "flags" / "K-t.gif", "GIF89a");
     Write(ham0 / "maps" / "K.gif", "GIF89a");
 
@@ -130,7 +94,7 @@ Data Prepare()
 
     // Dated after every record, so no line asks to be deleted.
     std::string user;
-    for (std::size_t i = 0; i < kUserLines; ++i) user += WithDate(all[(i * 7) % kRecords], "20271231") + "\r\n";
+    for (std::size_t i = 0; i < kUserLines; ++i) user += bench::WithDate(all[(i * 7) % kRecords], "20271231") + "\r\n";
     Write(work / "wexonda.usr", user);
 
     std::string notes = "Notes above the first block belong to no callsign.\r\n";
@@ -144,30 +108,6 @@ Data Prepare()
     Write(work / "notes.txt", notes);
     return data;
 }
-
-class NoPrompts final : public platform::Prompts {
-public:
-    void Message(std::string_view, std::string_view, platform::Icon) override {}
-    platform::Answer Ask(std::string_view, platform::Buttons buttons, std::string_view, platform::Icon) override
-    {
-        return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Cancel;
-    }
-    std::optional<std::string> Input(std::string_view, std::string_view, std::string_view, bool) override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoOpener final : public platform::Opener {
-public:
-    void OpenUrl(std::string_view) override {}
-    void OpenFile(const fs::path&) override {}
-};
-
-class AbortExit final : public platform::ExitHook {
-public:
-    void EndProgram(int) override { Fail("the hit display ended the program"); }
-};
 
 // A picture box that keeps what it is told and "loads" without decoding:
 // the picture's natural size is fixed.
@@ -228,26 +168,13 @@ public:
     std::size_t focus = 0;
 };
 
-std::uint64_t Percentile(std::vector<std::uint64_t> values, double fraction)
-{
-    if (values.empty()) return 0;
-    std::size_t at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-    return values[at];
-}
-
 void BM_DisplayHit(benchmark::State& state)
 {
     static const Data data = Prepare();
 
-    platform::DriveMap drives("C=" + (data.root / "C").string(), data.root / "work");
-    NoPrompts prompts;
-    NoOpener opener;
-    AbortExit exit;
     wexonda::FileLogSink log(data.root / "work" / "wexonda.log");
-    // On the heap, as in the other benchmarks: g++ 12 at -O3 misreads a
-    // short-string assignment into a stack Session.
-    auto owned = std::make_unique<wexonda::Session>(wexonda::Services{drives, prompts, opener, exit, log});
+    bench::BenchSession owned(kName, "the hit display ended the program", "C=" + (data.root / "C").string(),
+                              data.root / "work", log);
     wexonda::Session& session = *owned;
     RecordingPictures pictures;
     session.pictures = &pictures;
@@ -262,33 +189,28 @@ void BM_DisplayHit(benchmark::State& state)
     auto show = [&session](const std::string& record) {
         std::string text = record;
         wexonda::ParseRecord(text, session.lookup.fields);
-        auto start = std::chrono::steady_clock::now();
-        wexonda::DisplayHit(session, session.lookup.fields[wexonda::FieldCallsign]);
-        auto end = std::chrono::steady_clock::now();
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+        return bench::TimedNanos(
+            [&session] { wexonda::DisplayHit(session, session.lookup.fields[wexonda::FieldCallsign]); });
     };
 
     // Warm: every file read once, the page cache filled.
     for (const std::string& record : data.records) show(record);
 
-    std::vector<std::uint64_t> nanos;
+    bench::IterationTimes times;
     std::size_t next = 0;
     std::size_t biographies = 0;
     std::size_t userEdited = 0;
     std::size_t textBytes = 0;
     for (auto _ : state) {
-        std::uint64_t elapsed = show(data.records[next]);
+        times.Add(state, show(data.records[next]));
         next = (next + 1) % data.records.size();
-        nanos.push_back(elapsed);
-        state.SetIterationTime(static_cast<double>(elapsed) * 1e-9);
         if (!session.lookup.BiographyText.empty()) ++biographies;
         if (session.lookup.FromUserEdited) ++userEdited;
         textBytes += session.display.Text().size();
     }
 
-    const double shown = nanos.empty() ? 1.0 : static_cast<double>(nanos.size());
-    state.counters["median_us"] = static_cast<double>(Percentile(nanos, 0.5)) / 1000.0;
-    state.counters["p99_us"] = static_cast<double>(Percentile(nanos, 0.99)) / 1000.0;
+    const double shown = times.Count() == 0 ? 1.0 : static_cast<double>(times.Count());
+    times.Report(state);
     state.counters["bio_pct"] = 100.0 * static_cast<double>(biographies) / shown;
     state.counters["user_pct"] = 100.0 * static_cast<double>(userEdited) / shown;
     state.counters["photo_loads"] = static_cast<double>(pictures.photo.loads);
@@ -306,6 +228,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;
-    fs::remove_all(DataRoot(), ignored);
+    fs::remove_all(TempRoot(), ignored);
     return 0;
 }

@@ -2,23 +2,16 @@
 // database, warm cache: time per lookup, with its median and 99th percentile.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "platform/drive_map.h"
-#include "platform/exit_hook.h"
-#include "platform/opener.h"
-#include "platform/prompts.h"
+#include "bench/bench_support.h"
+#include "platform/file_io.h"
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/database_files.h"
@@ -33,35 +26,7 @@ constexpr std::size_t kRecords = 1000000;
 constexpr std::uint64_t kSeed = 1;
 constexpr std::size_t kLookupCalls = 100000;
 
-class SilentPrompts final : public platform::Prompts {
-public:
-    void Message(std::string_view, std::string_view, platform::Icon) override {}
-    platform::Answer Ask(std::string_view, platform::Buttons, std::string_view, platform::Icon) override
-    {
-        return platform::Answer::Cancel;
-    }
-    std::optional<std::string> Input(std::string_view, std::string_view, std::string_view, bool) override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoOpener final : public platform::Opener {
-public:
-    void OpenUrl(std::string_view) override {}
-    void OpenFile(const fs::path&) override {}
-};
-
-// The database is built by this benchmark; a drive search ending the
-// program means it is not where the drive map says.
-class FailingExit final : public platform::ExitHook {
-public:
-    void EndProgram(int code) override
-    {
-        std::fprintf(stderr, "bench_lookup_index: the database could not be opened\n");
-        std::exit(code == 0 ? 1 : code);
-    }
-};
+constexpr std::string_view kName = "bench_lookup_index";
 
 std::string FingerprintOf(const std::vector<std::string>& records)
 {
@@ -75,12 +40,6 @@ std::string FingerprintOf(const std::vector<std::string>& records)
     return std::to_string(records.size()) + " " + std::to_string(hash) + "\n";
 }
 
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Builds the database once; later runs reuse it while the generator yields
 // the same records.
 bool EnsureDatabase(const fs::path& root, const std::vector<std::string>& records, std::string* error)
@@ -88,8 +47,10 @@ bool EnsureDatabase(const fs::path& root, const std::vector<std::string>& record
     fs::path ham0 = root / "ham0";
     fs::path stamp = root / "records.stamp";
     std::string fingerprint = FingerprintOf(records);
-    if (fs::exists(ham0 / "wexonda.dat") && fs::exists(ham0 / "wexonda.idx") && ReadText(stamp) == fingerprint)
+    if (fs::exists(ham0 / "wexonda.dat") && fs::exists(ham0 / "wexonda.idx") &&
+        platform::ReadWholeFile(stamp).Bytes() == fingerprint) {
         return true;
+    }
     std::error_code ignored;
     fs::remove(stamp, ignored);
     fs::create_directories(ham0);
@@ -118,7 +79,7 @@ std::vector<std::string> LookupCalls(const std::vector<std::string>& records)
 
 void BM_SearchIndexAndReadRecord(benchmark::State& state)
 {
-    fs::path root = fs::path(WEXONDA_BENCH_DATA_DIR) / "lookup-1m";
+    fs::path root = bench::DataRoot() / "lookup-1m";
     std::vector<std::string> records = mkdb::SyntheticRecords(kRecords, kSeed);
     std::string error;
     if (!EnsureDatabase(root, records, &error)) {
@@ -130,14 +91,8 @@ void BM_SearchIndexAndReadRecord(benchmark::State& state)
     records.shrink_to_fit();
 
     fs::create_directories(root / "work");
-    platform::DriveMap drives("D=" + root.string(), root / "work");
-    SilentPrompts prompts;
-    NoOpener opener;
-    FailingExit exitHook;
     wexonda::DiscardLogSink log;
-    // On the heap: g++ 12 at -O3 takes the short-string assignment below
-    // for a read of uninitialised stack bytes.
-    auto owned = std::make_unique<wexonda::Session>(wexonda::Services{drives, prompts, opener, exitHook, log});
+    bench::BenchSession owned(kName, "the database could not be opened", "D=" + root.string(), root / "work", log);
     wexonda::Session& session = *owned;
     session.lookup.DatabaseDrive = "D:";
     wexonda::OpenFiles(session);

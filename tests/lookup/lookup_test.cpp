@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "platform/number_text.h"
-#include "tests/support/recording_ports.h"
-#include "tests/support/temp_dir.h"
-#include "tools/mkdb/database_writer.h"
+#include "tests/support/lookup_fixture.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/session.h"
 
 namespace {
 
-using testing_support::RecordingPorts;
-using testing_support::TestSession;
-
-std::string Record(std::string_view line)
-{
-    std::string error;
-    std::optional<std::string> record = mkdb::RecordFromLine(line, &error);
-    EXPECT_TRUE(record.has_value()) << line << ": " << error;
-    return record.value_or("");
-}
+using testing_support::Record;
 
 // The driver's own log lines; the database readers and the country table
 // log their own steps, which are not the driver's order to check.
@@ -52,12 +41,10 @@ bool IsDriverLogLine(const std::string& line)
     return endsWith(" found") || endsWith(" not found");
 }
 
-class LookupCallTest : public ::testing::Test {
+class LookupCallTest : public testing_support::LookupFixture {
 protected:
     LookupCallTest()
     {
-        ports.Attach(S());
-        S().lookup.DatabaseDrive = "C:";
         WriteCountries({
             "DA    DR    FED. REP. OF GERMANY[DL!28@14#EU$52.5%13.4]",
             "EA    EH    little germany[EA!37@14#EU]",
@@ -70,24 +57,6 @@ protected:
             "W1AW|197=20070101|184=HIRAM|200=41.7|201=-72.7",
             "W2XYZ|197=20070101|184=NOPOS",
         });
-    }
-
-    wexonda::Session& S() { return *ts.session; }
-
-    void WriteMain(const std::vector<std::string>& lines)
-    {
-        std::vector<std::string> records;
-        for (const std::string& line : lines) records.push_back(Record(line));
-        std::string error;
-        ASSERT_TRUE(mkdb::WriteDatabase(ts.Drive('C') / "ham0", records, {}, &error)) << error;
-    }
-
-    void WriteUpdate(std::string_view name, const std::vector<std::string>& lines)
-    {
-        std::vector<std::string> records;
-        for (const std::string& line : lines) records.push_back(Record(line));
-        std::string error;
-        ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), name, records, &error)) << error;
     }
 
     void WriteCountries(const std::vector<std::string>& lines)
@@ -136,9 +105,6 @@ protected:
         ts.log.content.clear();
         ports.Clear();
     }
-
-    TestSession ts;
-    RecordingPorts ports{ts.log};
 };
 
 std::vector<std::string> Head(std::string_view call)

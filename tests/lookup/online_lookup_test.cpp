@@ -2,19 +2,13 @@
 // reply forms), the service address rules and the site settings file.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
-
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/qt/qt_http_getter.h"
+#include "tests/support/fake_http_server.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/online_lookup.h"
 #include "wexonda/mainwindow/site_settings.h"
@@ -25,6 +19,7 @@ namespace {
 using platform::Answer;
 using platform::HttpReply;
 using platform::Icon;
+using testing_support::FakeHttpServer;
 using testing_support::TestSession;
 
 constexpr char kUserPrompt[] =
@@ -39,16 +34,6 @@ constexpr char kNoAccount[] =
 constexpr char kNoConnection[] = "Could not perform online lookup, check your Internet connection.";
 
 constexpr char kPassword[] = "Pw&Secret 42";
-
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "online_lookup_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own globals may go first at exit.
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
 
 // Hands out scripted replies in order (no reply at all when they run out)
 // and keeps every URL asked for.
@@ -455,41 +440,6 @@ TEST_F(OnlineLookupTest, ThePasswordIsNeverLoggedNorShown)
         for (const auto& s : shown()) EXPECT_EQ(s.text.find(secret), std::string::npos);
     }
 }
-
-// A one-thread HTTP server on 127.0.0.1 that runs on the event loop the
-// getter spins while it waits: it records each request head and answers with
-// the next scripted raw reply.
-class FakeHttpServer {
-public:
-    std::deque<std::string> replies;
-    std::vector<std::string> requests;
-
-    FakeHttpServer()
-    {
-        app();
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                auto received = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
-                    if (received->contains("\r\n\r\n")) return;
-                    received->append(socket->readAll());
-                    qsizetype end = received->indexOf("\r\n\r\n");
-                    if (end < 0) return;
-                    requests.emplace_back(received->constData(), static_cast<std::size_t>(end + 4));
-                    if (replies.empty()) return;
-                    socket->write(replies.front().data(), static_cast<qint64>(replies.front().size()));
-                    replies.pop_front();
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
-
-private:
-    QTcpServer server_;
-};
 
 TEST_F(OnlineLookupTest, TheRequestGoesOutAsEncodedBytesOverHttp)
 {

@@ -9,29 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/recording_ports.h"
-#include "tests/support/temp_dir.h"
-#include "tools/mkdb/database_writer.h"
+#include "tests/support/lookup_fixture.h"
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/session.h"
 
 namespace {
 
 using testing_support::ReadFile;
-using testing_support::TestSession;
+using testing_support::Record;
 using testing_support::WriteFile;
 
 constexpr std::string_view kQuestion =
     "There is a user-edited record for this callsign, but a newer record exists on the Wexonda CD-ROM.  "
     "Do you wish to delete the user-edited record and view the new one?";
-
-std::string Record(std::string_view line)
-{
-    std::string error;
-    std::optional<std::string> record = mkdb::RecordFromLine(line, &error);
-    EXPECT_TRUE(record.has_value()) << line << ": " << error;
-    return record.value_or("");
-}
 
 std::string CrLfLines(const std::vector<std::string>& lines)
 {
@@ -40,41 +30,10 @@ std::string CrLfLines(const std::vector<std::string>& lines)
     return text;
 }
 
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public testing_support::LookupFixture {
 protected:
-    OverlayTest()
-    {
-        ports.Attach(S());
-        S().lookup.DatabaseDrive = "C:";
-    }
-
-    wexonda::Session& S() { return *ts.session; }
     const wexonda::LookupState& State() { return S().lookup; }
     std::filesystem::path UserFile() const { return ts.Work() / "wexonda.usr"; }
-
-    void WriteMain(const std::vector<std::string>& lines)
-    {
-        std::vector<std::string> records;
-        for (const std::string& line : lines) records.push_back(Record(line));
-        std::string error;
-        ASSERT_TRUE(mkdb::WriteDatabase(ts.Drive('C') / "ham0", records, {}, &error)) << error;
-    }
-
-    void WriteUpdate(std::string_view name, const std::vector<std::string>& lines)
-    {
-        std::vector<std::string> records;
-        for (const std::string& line : lines) records.push_back(Record(line));
-        std::string error;
-        ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), name, records, &error)) << error;
-    }
-
-    void AppendUser(const std::vector<std::string>& lines)
-    {
-        std::vector<std::string> records;
-        for (const std::string& line : lines) records.push_back(Record(line));
-        std::string error;
-        ASSERT_TRUE(mkdb::AppendUserEdited(ts.Work(), records, &error)) << error;
-    }
 
     bool Logged(std::string_view line) const
     {
@@ -83,9 +42,6 @@ protected:
         }
         return false;
     }
-
-    TestSession ts;
-    testing_support::RecordingPorts ports{ts.log};
 };
 
 TEST_F(OverlayTest, RecordDatesDecideBetweenTheSources)

@@ -2,80 +2,19 @@
 // request bytes, status and body, no redirects, the time-out and the size cap.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
 
-#include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/qt/qt_http_getter.h"
+#include "tests/support/fake_http_server.h"
 
 namespace {
 
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "platform_net_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own globals may go first at exit.
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
-
-// A one-thread HTTP server: it runs on the event loop the getter spins while
-// it waits. Each connection's request head is recorded and answered with the
-// next scripted reply (raw bytes), after which the connection is closed; a
-// nullopt reply reads the request and never answers.
-class FakeHttpServer {
-public:
-    std::deque<std::optional<std::string>> replies;
-    std::vector<std::string> requests;
-    // Answer on the first bytes, whatever they are (a TLS hello, say).
-    bool answerAnyBytes = false;
-
-    FakeHttpServer()
-    {
-        app();
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
-    }
-
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
-    quint16 Port() const { return server_.serverPort(); }
-
-private:
-    void accept()
-    {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            auto received = std::make_shared<QByteArray>();
-            auto answered = std::make_shared<bool>(false);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, answered] {
-                received->append(socket->readAll());
-                qsizetype end = received->indexOf("\r\n\r\n");
-                if (*answered || (end < 0 && !answerAnyBytes)) return;
-                *answered = true;
-                requests.emplace_back(received->constData(),
-                                      static_cast<std::size_t>(end < 0 ? received->size() : end + 4));
-                std::optional<std::string> reply;
-                if (!replies.empty()) {
-                    reply = std::move(replies.front());
-                    replies.pop_front();
-                }
-                if (!reply) return;
-                socket->write(reply->data(), static_cast<qint64>(reply->size()));
-                socket->disconnectFromHost();
-            });
-        }
-    }
-
-    QTcpServer server_;
-};
+using testing_support::FakeHttpServer;
 
 std::string response(int status, const std::string& body, bool withLength = true)
 {
@@ -212,7 +151,7 @@ TEST(QtHttpGetter, TransportFailuresAreNoReply)
             quint16 port = 0;
             {
                 QTcpServer probe;
-                app();
+                testing_support::CoreApplication();
                 ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
                 port = probe.serverPort();
             }
@@ -237,7 +176,7 @@ TEST(QtHttpGetter, TlsIsRequiredWhenTheAddressSaysHttps)
 
 TEST(QtHttpGetter, UnusableAddressesAreNoReply)
 {
-    app();
+    testing_support::CoreApplication();
     for (const char* url : {"", "not a url", "ftp://127.0.0.1/x", "file:///etc/passwd", "http:///nohost",
                             "http://127.0.0.1:99999/x"}) {
         SCOPED_TRACE(url);

@@ -1,12 +1,7 @@
 // Tests of the synthetic records and of the wexonda-mkdb command line, run as
 // a separate process.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -17,13 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/spawn.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/record.h"
-
-extern char** environ;
 
 namespace {
 
@@ -187,11 +181,7 @@ TEST_F(SyntheticRecordsShape, RecordsParseIntoConsistentFields)
 // The wexonda-mkdb binary, run with a fixed argument vector.
 class MkdbCli : public ::testing::Test {
 protected:
-    struct Result {
-        int status = -1;  // exit status, -1 when it did not exit normally
-        std::string out;
-        std::string err;
-    };
+    using Result = testing_support::SpawnResult;
 
     void SetUp() override
     {
@@ -200,41 +190,7 @@ protected:
         binary_ = binary;
     }
 
-    Result Run(const std::vector<std::string>& args)
-    {
-        fs::path outFile = dir_.Path() / "stdout.txt";
-        fs::path errFile = dir_.Path() / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-        std::vector<std::string> all{binary_};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        Result result;
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, binary_.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << binary_;
-            return result;
-        }
-        int wstatus = 0;
-        while (waitpid(pid, &wstatus, 0) < 0) {
-            if (errno != EINTR) {
-                ADD_FAILURE() << "waitpid failed";
-                return result;
-            }
-        }
-        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-        result.out = ReadFile(outFile);
-        result.err = ReadFile(errFile);
-        return result;
-    }
+    Result Run(const std::vector<std::string>& args) { return testing_support::Spawn({binary_, args, {}, {}}); }
 
     fs::path Path(const std::string& name) const { return dir_.Path() / name; }
 

@@ -2,28 +2,20 @@
 // the output framing, exact lines of found and unknown callsigns, the answers
 // to questions, the working folder's configuration and update files, usage
 // errors and the end through the drive search.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/spawn.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/country_table.h"
 #include "tools/mkdb/database_writer.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/lookup_state.h"
-
-extern char** environ;
 
 namespace {
 
@@ -108,11 +100,7 @@ std::vector<Block> ParseBlocks(const std::string& out)
 
 class RenderTool : public ::testing::Test {
 protected:
-    struct Result {
-        int status = -1;  // exit status, -1 when it did not exit normally
-        std::string out;
-        std::string err;
-    };
+    using Result = testing_support::SpawnResult;
 
     void SetUp() override
     {
@@ -159,50 +147,9 @@ protected:
     // WEXONDA_DRIVES maps C: and D: to the temporary drives.
     Result Run(const std::vector<std::string>& args)
     {
-        fs::path outFile = dir_.Path() / "stdout.bin";
-        fs::path errFile = dir_.Path() / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, Work().c_str());
-
-        std::string binary = WEXONDA_RENDER_PATH;
-        std::vector<std::string> all{binary};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        std::vector<std::string> env;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::strncmp(*entry, "WEXONDA_DRIVES=", 15) != 0) env.emplace_back(*entry);
-        }
-        env.push_back("WEXONDA_DRIVES=C=" + Drive('C').string() + ";D=" + Drive('D').string());
-        std::vector<char*> envp;
-        for (std::string& entry : env) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        Result result;
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << binary;
-            return result;
-        }
-        int wstatus = 0;
-        while (waitpid(pid, &wstatus, 0) < 0) {
-            if (errno != EINTR) {
-                ADD_FAILURE() << "waitpid failed";
-                return result;
-            }
-        }
-        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-        result.out = ReadFile(outFile);
-        result.err = ReadFile(errFile);
-        return result;
+        return testing_support::Spawn(
+            {WEXONDA_RENDER_PATH, args, Work(),
+             {{"WEXONDA_DRIVES", "C=" + Drive('C').string() + ";D=" + Drive('D').string()}}});
     }
 
     TempDir dir_;

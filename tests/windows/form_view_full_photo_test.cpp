@@ -17,11 +17,11 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/gif_writer.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/mainwindow/ui/picture_viewer_openers.h"
@@ -62,60 +62,6 @@ QImage filled(int width, int height, QColor colour)
     return picture;
 }
 
-// A GIF of one colour, written by hand because Qt only reads GIF. The LZW
-// stream uses 3-bit codes and a clear code before every second pixel, so the
-// code table never grows and no compression is needed.
-std::string gifBytes(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    std::string out = "GIF89a";
-    auto word = [&out](int value) {
-        out.push_back(static_cast<char>(value & 0xFF));
-        out.push_back(static_cast<char>((value >> 8) & 0xFF));
-    };
-    word(width);
-    word(height);
-    out += std::string("\x91\x00\x00", 3);  // a global table of 4 colours
-    out.push_back(static_cast<char>(r));
-    out.push_back(static_cast<char>(g));
-    out.push_back(static_cast<char>(b));
-    out += std::string(9, '\0');
-    out.push_back(',');
-    word(0);
-    word(0);
-    word(width);
-    word(height);
-    out.push_back('\0');
-    out.push_back('\x02');  // minimum code size
-
-    std::string data;
-    std::uint32_t bits = 0;
-    int count = 0;
-    auto code = [&](std::uint32_t value) {
-        bits |= value << count;
-        count += 3;
-        while (count >= 8) {
-            data.push_back(static_cast<char>(bits & 0xFF));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    const long pixels = static_cast<long>(width) * height;
-    for (long i = 0; i < pixels; ++i) {
-        if (i % 2 == 0) code(4);  // clear
-        code(0);
-    }
-    code(5);  // end
-    if (count > 0) data.push_back(static_cast<char>(bits & 0xFF));
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::string block = data.substr(at, 255);
-        out.push_back(static_cast<char>(block.size()));
-        out += block;
-    }
-    out.push_back('\0');
-    out.push_back(';');
-    return out;
-}
-
 class ViewerTest : public ::testing::Test {
 protected:
     ViewerTest()
@@ -142,7 +88,7 @@ protected:
     }
     void writeMap(const std::string& code, int width, int height)
     {
-        WriteFile(ham0() / "maps" / (code + ".gif"), gifBytes(width, height, 0, 160, 0));
+        WriteFile(ham0() / "maps" / (code + ".gif"), testing_support::GifBytes(width, height, {{0, 160, 0}}));
     }
 
     // The viewer shown with a client area of about width x height.

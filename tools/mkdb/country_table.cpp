@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <map>
 #include <set>
 
+#include "platform/file_io.h"
 #include "tools/mkdb/counts_writer.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/lookup_state.h"
@@ -589,18 +589,13 @@ std::optional<CountryTableBuild> MakeCountryTable(const std::filesystem::path& c
         }
         file = std::filesystem::path(kDefaultCtyDat);
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!std::filesystem::is_regular_file(file, ignored) || !in) {
-        if (error) *error = "cannot read " + file.string();
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    platform::FileRead text = platform::ReadWholeFile(file);
+    if (!text) {
         if (error) *error = "cannot read " + file.string();
         return std::nullopt;
     }
     if (source) *source = file.string();
-    return ConvertCtyDat(text, error);
+    return ConvertCtyDat(text.Bytes(), error);
 }
 
 bool WriteCountryTable(const std::filesystem::path& file, const std::vector<std::string>& lines, std::string* error)

@@ -1,14 +1,13 @@
-// The lookup-count file writer, and the atomic file write the table writers
-// share.
+// The lookup-count file writer, and the atomic file write (with mkdb's error
+// texts) the table writers share.
 #include "tools/mkdb/counts_writer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
 #include "wexonda/lookup/scramble.h"
 
 namespace mkdb {
@@ -91,38 +90,24 @@ std::vector<CountsEntry> DemoCounts(const std::vector<std::string>& callsigns, s
 
 bool WriteBytesAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error)
 {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp" + std::to_string(::getpid());
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + " " + temporary.string() + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    };
-
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "cannot create " + temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            ::close(fd);
-            return fail("cannot write");
+    platform::FileWriteFailure failure;
+    const std::string tempName = file.filename().string() + ".tmp" + std::to_string(::getpid());
+    if (platform::WriteFileAtomically(file, bytes, tempName, &failure)) return true;
+    if (error) {
+        using Step = platform::FileWriteFailure::Step;
+        const char* what = "cannot write";
+        switch (failure.step) {
+        case Step::Create: what = "cannot create"; break;
+        case Step::Flush: what = "cannot flush"; break;
+        case Step::Close: what = "cannot close"; break;
+        case Step::Rename: what = "cannot rename"; break;
+        case Step::Permissions:
+        case Step::Write:
+        case Step::Prepare: break;
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+        *error = std::string(what) + " " + failure.temporary.string() + ": " + std::strerror(failure.error);
     }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        return fail("cannot flush");
-    }
-    if (::close(fd) != 0) return fail("cannot close");
-    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("cannot rename");
-    return true;
+    return false;
 }
 
 }  // namespace mkdb

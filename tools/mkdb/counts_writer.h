@@ -32,8 +32,9 @@ bool WriteCountsFile(const std::filesystem::path& file, std::vector<CountsEntry>
 // count), every 10th callsign counted 0, all dated date.
 std::vector<CountsEntry> DemoCounts(const std::vector<std::string>& callsigns, std::string_view date);
 
-// Writes bytes to a temporary file beside file, flushes it to disk and renames
-// it over file; on any error file stays as it was. Shared by the table writers.
+// platform::WriteFileAtomically with mkdb's error texts: on any error file
+// stays as it was and *error says which step failed. Shared by the table
+// writers.
 bool WriteBytesAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error);
 
 }  // namespace mkdb

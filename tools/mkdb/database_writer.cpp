@@ -4,14 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <system_error>
@@ -19,6 +16,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/exit_hook.h"
+#include "platform/file_io.h"
 #include "platform/opener.h"
 #include "platform/prompts.h"
 #include "wexonda/lookup/database_files.h"
@@ -53,48 +51,38 @@ bool IsDigits(std::string_view text, std::size_t count)
     return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Writes bytes to a temporary file beside target, flushes it and renames it
-// over target; on failure the old file stays.
+// Writes bytes to a temporary file beside target, dated yyyymmdd when one
+// is given, and renames it over target; on failure the old file stays.
 bool WriteAtomically(const fs::path& target, std::string_view bytes, std::string_view yyyymmdd, std::string* error)
 {
-    fs::path temporary = target;
-    temporary += ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        SetError(error, "cannot create " + temporary.string());
-        return false;
+    platform::FileWriteFailure failure;
+    platform::BeforeReplace date;
+    if (!yyyymmdd.empty()) {
+        date = [&](const fs::path& temporary) { return SetModificationDate(temporary, yyyymmdd, error); };
     }
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(wrote);
+    if (platform::WriteFileAtomically(target, bytes, target.filename().string() + ".tmp", &failure, date)) return true;
+    using Step = platform::FileWriteFailure::Step;
+    switch (failure.step) {
+    case Step::Create: SetError(error, "cannot create " + failure.temporary.string()); break;
+    case Step::Prepare: break;  // the date step has said why
+    case Step::Rename:
+        SetError(error, "cannot replace " + target.string() + ": " +
+                            std::error_code(failure.error, std::generic_category()).message());
+        break;
+    case Step::Permissions:
+    case Step::Write:
+    case Step::Flush:
+    case Step::Close: SetError(error, "cannot write " + failure.temporary.string()); break;
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    std::error_code ignored;
-    if (!ok) {
-        fs::remove(temporary, ignored);
-        SetError(error, "cannot write " + temporary.string());
-        return false;
-    }
-    if (!yyyymmdd.empty() && !SetModificationDate(temporary, yyyymmdd, error)) {
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    std::error_code renameError;
-    fs::rename(temporary, target, renameError);
-    if (renameError) {
-        fs::remove(temporary, ignored);
-        SetError(error, "cannot replace " + target.string() + ": " + renameError.message());
-        return false;
-    }
-    return true;
+    return false;
+}
+
+bool MakeFolder(const fs::path& folder, std::string* error)
+{
+    std::error_code made;
+    fs::create_directories(folder, made);
+    if (made) SetError(error, "cannot create " + folder.string() + ": " + made.message());
+    return !made;
 }
 
 std::string IndexLine(std::string_view key, std::uint64_t position)
@@ -261,12 +249,7 @@ bool WriteDatabase(const fs::path& ham0Dir, std::vector<std::string> records, co
 {
     std::optional<DatabaseImage> image = BuildDatabaseImage(std::move(records), options.scrambled, options.sparse, error);
     if (!image) return false;
-    std::error_code made;
-    fs::create_directories(ham0Dir, made);
-    if (made) {
-        SetError(error, "cannot create " + ham0Dir.string() + ": " + made.message());
-        return false;
-    }
+    if (!MakeFolder(ham0Dir, error)) return false;
     const fs::path data = ham0Dir / (options.alternative ? "wexonda.ast" : "wexonda.dat");
     return WriteAtomically(ham0Dir / "wexonda.idx", image->index, {}, error) &&
            WriteAtomically(data, image->data, options.mtime, error);
@@ -281,12 +264,7 @@ bool WriteUpdatePair(const fs::path& workDir, std::string_view yyyymm, std::vect
     }
     std::optional<DatabaseImage> image = BuildDatabaseImage(std::move(records), true, 1, error);
     if (!image) return false;
-    std::error_code made;
-    fs::create_directories(workDir, made);
-    if (made) {
-        SetError(error, "cannot create " + workDir.string() + ": " + made.message());
-        return false;
-    }
+    if (!MakeFolder(workDir, error)) return false;
     const std::string name(yyyymm);
     return WriteAtomically(workDir / (name + ".IDX"), image->index, {}, error) &&
            WriteAtomically(workDir / (name + ".DAT"), image->data, {}, error);
@@ -295,16 +273,12 @@ bool WriteUpdatePair(const fs::path& workDir, std::string_view yyyymm, std::vect
 bool AppendUserEdited(const fs::path& workDir, const std::vector<std::string>& records, std::string* error)
 {
     const fs::path file = workDir / "wexonda.usr";
-    std::string content;
-    std::error_code missing;
-    if (fs::exists(file, missing)) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            SetError(error, "cannot read " + file.string());
-            return false;
-        }
-        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    platform::FileRead existing = platform::ReadWholeFile(file);
+    if (!existing && existing.error != platform::FileReadError::Missing) {
+        SetError(error, "cannot read " + file.string());
+        return false;
     }
+    std::string content(existing.Bytes());
     for (const std::string& record : records) {
         if (record.find_first_of("\r\n") != std::string::npos) {
             SetError(error, "a user-edited record holds a line end: " + CallOf(record));
@@ -313,12 +287,7 @@ bool AppendUserEdited(const fs::path& workDir, const std::vector<std::string>& r
         content += record;
         content += "\r\n";
     }
-    std::error_code made;
-    fs::create_directories(workDir, made);
-    if (made) {
-        SetError(error, "cannot create " + workDir.string() + ": " + made.message());
-        return false;
-    }
+    if (!MakeFolder(workDir, error)) return false;
     return WriteAtomically(file, content, {}, error);
 }
 

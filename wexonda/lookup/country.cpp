@@ -4,10 +4,10 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/prompts.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
@@ -45,23 +45,27 @@ std::string readCountryLines(Session& session, std::vector<std::string>& lines)
         std::error_code error;
         if (!std::filesystem::is_regular_file(found.path, error)) return "no file";
 
-        std::ifstream in(found.path, std::ios::binary);
-        if (!in) return "cannot open the file";
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        if (size < 0) return "cannot read the file";
-        in.seekg(0, std::ios::beg);
-        std::string text(static_cast<std::size_t>(size), '\0');
-        if (size > 0 && !in.read(text.data(), size)) return "cannot read the file";
+        platform::FileRead file = platform::ReadWholeFile(found.path);
+        if (!file) {
+            switch (*file.error) {
+            case platform::FileReadError::Missing:
+            case platform::FileReadError::NotRegular: return "no file";
+            case platform::FileReadError::CannotOpen: return "cannot open the file";
+            case platform::FileReadError::CannotRead:
+            case platform::FileReadError::TooLarge: break;
+            }
+            return "cannot read the file";
+        }
+        const std::string_view text = file.Bytes();
         // Reading a first line from an empty file runs past its end.
         if (text.empty()) return "empty file";
 
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t lineFeed = text.find('\n', start);
-            std::size_t end = lineFeed == std::string::npos ? text.size() : lineFeed;
-            std::size_t next = lineFeed == std::string::npos ? text.size() : lineFeed + 1;
-            if (lineFeed != std::string::npos && end > start && text[end - 1] == '\r') --end;
+            std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+            std::size_t next = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
+            if (lineFeed != std::string_view::npos && end > start && text[end - 1] == '\r') --end;
             if (lines.size() == kMaxCountryLines) {
                 lines.clear();
                 return "more than 500 lines";

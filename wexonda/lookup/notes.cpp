@@ -2,16 +2,11 @@
 // "notes.new", which replaces "notes.txt" only once it is complete on disk.
 #include "wexonda/lookup/notes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "platform/file_io.h"
+#include "platform/text_lines.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/session.h"
@@ -25,56 +20,6 @@ constexpr std::string_view kRewriteFile = "notes.new";
 constexpr std::string_view kHeaderMark = "-=-=>>";
 constexpr std::string_view kClosingLine = "-=-=>>----";
 constexpr std::string_view kLineEnd = "\r\n";
-
-// The whole file in one read. False when it cannot be opened or read, or is
-// no regular file; mode is the file's permission bits.
-bool readWhole(const std::filesystem::path& file, std::string& out, mode_t& mode)
-{
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    mode = info.st_mode & 07777;
-    out.assign(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t size = 0;
-    for (;;) {
-        // The file grew while being read: take the rest too.
-        if (size == out.size()) out.resize(out.size() * 2 + 4096);
-        ssize_t got = ::read(fd, out.data() + size, out.size() - size);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            out.clear();
-            return false;
-        }
-        if (got == 0) break;
-        size += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    out.resize(size);
-    return true;
-}
-
-// Calls visit(line) for every line: LF ends a line and a CR before it (or
-// before the end of the file) is dropped, so LF-only files read alike. A last line without a line
-// end counts; the empty rest after a final line end does not.
-template <typename Visit>
-void forEachLine(std::string_view text, Visit visit)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        visit(line);
-        start = next;
-    }
-}
 
 bool isHeader(std::string_view line) { return line.starts_with(kHeaderMark); }
 
@@ -99,48 +44,6 @@ std::string dateAndTime(std::time_t now)
     return text;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) return false;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Replaces target with bytes: the rewrite file beside it is written, flushed
-// to the disk and renamed over the target, so a crash or a full disk never
-// leaves half a notes file. On any error the target stays as it was and the
-// rewrite file is removed.
-bool replaceFile(const std::filesystem::path& target, std::string_view bytes, mode_t mode)
-{
-    std::filesystem::path temporary = target.parent_path() / kRewriteFile;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 }  // namespace
 
 void PrintNotes(Session& session, std::string_view target, std::string& text)
@@ -148,18 +51,18 @@ void PrintNotes(Session& session, std::string_view target, std::string& text)
     platform::DriveMap::Resolution found = session.services.drives.Resolve(kNotesFile);
     if (found.status != platform::DriveMap::Status::Ok) return;
 
-    std::string content;
-    mode_t mode = 0;
-    if (!readWhole(found.path, content, mode)) {
+    platform::FileRead file = platform::ReadWholeFile(found.path);
+    if (!file) {
         WriteLog(session, "Could not read notes.txt");
         return;
     }
+    const std::string_view content = file.Bytes();
 
     const bool toDisplay = target == "DisplayText";
     const bool toNotesBox = target == "TextNotes";
     const std::string& call = session.lookup.fields[FieldCallsign];
     bool in = false;
-    forEachLine(content, [&](std::string_view line) {
+    platform::ForEachLine(content, [&](std::string_view line) {
         if (isHeader(line)) {
             in = headerCallsign(line) == call;
             if (in && toDisplay) text.append("\r\n---- NOTES ----\r\n\r\n");
@@ -176,7 +79,6 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
 
     platform::DriveMap::Resolution found = session.services.drives.Resolve(kNotesFile);
     std::string out;
-    mode_t mode = 0644;
 
     if (found.status == platform::DriveMap::Status::NotFound) {
         // A first save writes the block even for an empty text.
@@ -184,16 +86,17 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
         appendLine(out, notesText);
         appendLine(out, kClosingLine);
     } else if (found.status == platform::DriveMap::Status::Ok) {
-        std::string content;
-        if (!readWhole(found.path, content, mode)) {
+        platform::FileRead file = platform::ReadWholeFile(found.path);
+        if (!file) {
             WriteLog(session, "Could not read notes.txt, notes not saved");
             return;
         }
+        const std::string_view content = file.Bytes();
         out.reserve(content.size() + notesText.size() + 128);
         const bool textGiven = !isBlank(notesText);
         bool replacing = false;
         bool matched = false;
-        forEachLine(content, [&](std::string_view line) {
+        platform::ForEachLine(content, [&](std::string_view line) {
             if (isHeader(line) && headerCallsign(line) == call) {
                 appendLine(out, line);
                 appendLine(out, notesText);
@@ -218,7 +121,8 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
         return;
     }
 
-    if (!replaceFile(found.path, out, mode)) WriteLog(session, "Could not save notes.txt");
+    // A crash or a full disk never leaves half a notes file.
+    if (!platform::WriteFileAtomically(found.path, out, kRewriteFile)) WriteLog(session, "Could not save notes.txt");
 }
 
 }  // namespace wexonda

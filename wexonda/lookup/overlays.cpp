@@ -2,18 +2,14 @@
 // current record, and the removal of a callsign's user-edited lines.
 #include "wexonda/lookup/overlays.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/file_io.h"
+#include "platform/text_lines.h"
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record.h"
@@ -29,73 +25,24 @@ constexpr std::string_view kDeleteQuestion =
     "There is a user-edited record for this callsign, but a newer record exists on the Wexonda CD-ROM.  "
     "Do you wish to delete the user-edited record and view the new one?";
 
-// The whole content of a file, read in one go.
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    mode_t mode = 0644;
-    std::string_view View() const { return {data.get(), size}; }
+struct UserEdited {
+    std::filesystem::path file;
+    platform::FileRead content;
 };
 
-// "wexonda.usr" in the working directory; nullopt when there is none.
-std::optional<std::filesystem::path> userEditedPath(Session& session)
+// "wexonda.usr" in the working directory, read whole; nullopt when there is
+// none, it is empty or it cannot be read (which is logged).
+std::optional<UserEdited> readUserEdited(Session& session)
 {
     platform::DriveMap::Resolution found = session.services.drives.Resolve(kUserEditedFile);
     if (found.status != platform::DriveMap::Status::Ok) return std::nullopt;
-    return found.path;
-}
-
-// False when the file cannot be opened or read, or is no regular file.
-bool readWhole(const std::filesystem::path& file, FileBytes& out)
-{
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
+    platform::FileRead content = platform::ReadWholeFile(found.path);
+    if (!content) {
+        WriteLog(session, "!Could not read wexonda.usr");
+        return std::nullopt;
     }
-    out.mode = info.st_mode & 07777;
-    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
-    out.data = std::make_unique_for_overwrite<char[]>(capacity);
-    out.size = 0;
-    for (;;) {
-        if (out.size == capacity) {
-            // The file grew while being read: take the rest too.
-            std::size_t bigger = capacity * 2;
-            auto grown = std::make_unique_for_overwrite<char[]>(bigger);
-            std::memcpy(grown.get(), out.data.get(), out.size);
-            out.data = std::move(grown);
-            capacity = bigger;
-        }
-        ssize_t got = ::read(fd, out.data.get() + out.size, capacity - out.size);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        out.size += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    return true;
-}
-
-// Calls visit(line) for every line of text split on LF, one trailing CR
-// removed; a final line without LF counts, the empty rest after a final LF
-// does not.
-template <typename Visit>
-void forEachLine(std::string_view text, Visit visit)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
-        std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        visit(line);
-        start = end + 1;
-    }
+    if (content.Bytes().empty()) return std::nullopt;
+    return UserEdited{std::move(found.path), std::move(content)};
 }
 
 // A line's callsign: from its second byte up to the first byte above 181 or
@@ -118,47 +65,6 @@ std::string upperAscii(std::string_view text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return upper;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) return false;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Replaces target with bytes through the rewrite file beside it: written,
-// flushed to the disk, then renamed over the target. On any error the
-// target is left as it was and the rewrite file is removed.
-bool replaceFile(const std::filesystem::path& target, std::string_view bytes, mode_t mode)
-{
-    std::filesystem::path temporary = target.parent_path() / kRewriteFile;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 void applyLine(Session& session, const std::string& line, std::string_view callsign)
@@ -217,21 +123,16 @@ void LookupSuppCall(Session& session, std::string_view call, std::string_view na
 
 void SearchUserEdited(Session& session, std::string_view call)
 {
-    std::optional<std::filesystem::path> file = userEditedPath(session);
-    if (!file) return;
-    FileBytes content;
-    if (!readWhole(*file, content)) {
-        WriteLog(session, "!Could not read wexonda.usr");
-        return;
-    }
-    if (content.size == 0) return;
+    std::optional<UserEdited> user = readUserEdited(session);
+    if (!user) return;
+    const std::string_view content = user->content.Bytes();
 
     const std::string wanted = upperAscii(call);
     // No line's callsign is empty or holds a byte above 181.
     if (wanted.empty() || lineCallsign(" " + wanted) != wanted) return;
     std::string_view last;
     bool found = false;
-    forEachLine(content.View(), [&](std::string_view line) {
+    platform::ForEachLine(content, [&](std::string_view line) {
         // The same test as comparing lineCallsign(line), without the walk
         // over every line's callsign: wanted follows the first byte and
         // ends at the line's end or at a byte above 181.
@@ -262,19 +163,14 @@ void ApplyUserRecord(Session& session, std::string line)
 
 void DeleteUserRecord(Session& session, std::string_view call)
 {
-    std::optional<std::filesystem::path> file = userEditedPath(session);
-    if (!file) return;
-    FileBytes content;
-    if (!readWhole(*file, content)) {
-        WriteLog(session, "!Could not read wexonda.usr");
-        return;
-    }
-    if (content.size == 0) return;
+    std::optional<UserEdited> user = readUserEdited(session);
+    if (!user) return;
+    const std::string_view content = user->content.Bytes();
 
     std::string kept;
-    kept.reserve(content.size + 2);
+    kept.reserve(content.size() + 2);
     bool dropped = false;
-    forEachLine(content.View(), [&](std::string_view line) {
+    platform::ForEachLine(content, [&](std::string_view line) {
         // A line without a callsign (an empty one included) holds no record
         // of any callsign and is never removed.
         std::string_view callsign = lineCallsign(line);
@@ -288,7 +184,9 @@ void DeleteUserRecord(Session& session, std::string_view call)
     // Nothing to remove: the file stays byte for byte as it is.
     if (!dropped) return;
 
-    if (!replaceFile(*file, kept, content.mode)) {
+    // Through the rewrite file beside it: a crash or a full disk leaves the
+    // old file as it was.
+    if (!platform::WriteFileAtomically(user->file, kept, kRewriteFile)) {
         WriteLog(session, "!Could not rewrite wexonda.usr");
     }
 }

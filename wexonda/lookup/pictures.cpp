@@ -2,14 +2,11 @@
 // each fitted to its box in the main window.
 #include "wexonda/lookup/pictures.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
+#include "platform/file_io.h"
 #include "platform/number_text.h"
+#include "platform/text_lines.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/picture_view.h"
 #include "wexonda/session.h"
@@ -73,37 +70,6 @@ bool findFile(Session& session, const std::string& systemPath, std::filesystem::
     return true;
 }
 
-// The whole file in one read. False when it cannot be opened or read, or is
-// no regular file.
-bool readWhole(const std::filesystem::path& file, std::string& out)
-{
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    out.assign(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t size = 0;
-    for (;;) {
-        // The file grew while being read: take the rest too.
-        if (size == out.size()) out.resize(out.size() * 2 + 4096);
-        ssize_t got = ::read(fd, out.data() + size, out.size() - size);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            out.clear();
-            return false;
-        }
-        if (got == 0) break;
-        size += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    out.resize(size);
-    return true;
-}
-
 void upperAscii(std::string& text)
 {
     for (char& c : text) {
@@ -128,17 +94,12 @@ bool isListed(std::string_view list, std::string_view call)
 {
     std::string upperCall(call);
     upperAscii(upperCall);
-    std::size_t start = 0;
-    while (start < list.size()) {
-        std::size_t end = list.find('\n', start);
-        std::size_t next = end == std::string_view::npos ? list.size() : end + 1;
-        if (end == std::string_view::npos) end = list.size();
-        std::string_view line = list.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (equalsUpper(line, upperCall)) return true;
-        start = next;
-    }
-    return false;
+    bool listed = false;
+    platform::ForEachLine(list, [&](std::string_view line) {
+        listed = equalsUpper(line, upperCall);
+        return !listed;
+    });
+    return listed;
 }
 
 }  // namespace
@@ -248,9 +209,8 @@ void DisplayCallPhoto(Session& session, std::string_view call)
     const std::string& drive = session.lookup.DatabaseDrive;
     std::filesystem::path listFile;
     if (!findFile(session, drive + "\\ham0\\photos\\photos.txt", listFile)) return;
-    std::string list;
-    if (!readWhole(listFile, list)) return;
-    if (!isListed(list, call)) return;
+    platform::FileRead list = platform::ReadWholeFile(listFile);
+    if (!list || !isListed(list.Bytes(), call)) return;
     if (!checkName(session, call)) return;
 
     const std::string base = drive + "\\ham0\\photos\\" + PhotoSubfolder(call) + std::string(call);

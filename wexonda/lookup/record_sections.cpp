@@ -2,18 +2,14 @@
 // interests, with the readers of the biography files and the interest table.
 #include "wexonda/lookup/record_sections.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "platform/drive_map.h"
+#include "platform/file_io.h"
 #include "platform/number_text.h"
+#include "platform/text_lines.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/session.h"
@@ -59,43 +55,16 @@ char lower1252(char c)
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// The whole file in one buffer. Missing: there is no such file; Failed: it
-// is there but cannot be read as a file. Bytes the file gains while being
-// read are left for the next reader.
-ReadResult readWholeFile(const std::filesystem::path& file, std::string& out)
-{
-    out.clear();
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    out.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            out.clear();
-            return ReadResult::Failed;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    out.resize(got);
-    return ReadResult::Ok;
-}
-
-// Resolves a path of the database folder and reads the file.
-ReadResult readDatabaseFile(Session& session, const std::string& systemPath, std::string& out)
+// Resolves a path of the database folder and reads the whole file. Missing:
+// there is no such file; Failed: it is there but cannot be read as a file.
+ReadResult readDatabaseFile(Session& session, const std::string& systemPath, platform::FileRead& out)
 {
     platform::DriveMap::Resolution found = session.services.drives.Resolve(systemPath);
     switch (found.status) {
-    case platform::DriveMap::Status::Ok: return readWholeFile(found.path, out);
+    case platform::DriveMap::Status::Ok:
+        out = platform::ReadWholeFile(found.path);
+        if (out) return ReadResult::Ok;
+        return out.error == platform::FileReadError::Missing ? ReadResult::Missing : ReadResult::Failed;
     case platform::DriveMap::Status::Rejected: return ReadResult::Failed;
     default: return ReadResult::Missing;
     }
@@ -117,23 +86,6 @@ std::string printable(std::string_view text)
         if (static_cast<unsigned char>(c) < 0x20) c = '?';
     }
     return shown;
-}
-
-// Calls visit(line) for every line of text ending CR LF or, tolerated, LF
-// alone (the line end removed); a last line without a line end counts.
-template <typename Visit>
-void forEachLine(std::string_view text, Visit visit)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        visit(line);
-        start = next;
-    }
 }
 
 }  // namespace
@@ -195,14 +147,15 @@ std::string ReadBiography(Session& session)
     }
 
     const std::string path = state.DatabaseDrive + "\\ham0\\bios\\" + call.back() + "\\" + call + ".txt";
-    std::string content;
-    switch (readDatabaseFile(session, path, content)) {
+    platform::FileRead file;
+    switch (readDatabaseFile(session, path, file)) {
     case ReadResult::Ok: break;
     case ReadResult::Missing: return none();
     case ReadResult::Failed:
         WriteLog(session, "!Could not read the biography of " + printable(call));
         return none();
     }
+    const std::string_view content = file.Bytes();
     if (content.empty()) return none();
 
     // Every line followed by CR: CR LF and CR end a line, and so does a
@@ -243,8 +196,8 @@ void PrintInterests(Session& session, std::string& text)
 {
     text.append(kLineEnd).append("---------INTERESTS ---------");
 
-    std::string table;
-    ReadResult read = readDatabaseFile(session, session.lookup.DatabaseDrive + "\\ham0\\interest", table);
+    platform::FileRead file;
+    ReadResult read = readDatabaseFile(session, session.lookup.DatabaseDrive + "\\ham0\\interest", file);
     if (read != ReadResult::Ok) {
         // The section keeps its heading; the codes cannot be spelled out.
         WriteLog(session, read == ReadResult::Missing ? "!Could not find the interest table"
@@ -257,7 +210,7 @@ void PrintInterests(Session& session, std::string& text)
     bool headingShown = false;
     std::size_t itemsShown = 0;
     std::size_t shortLines = 0;
-    forEachLine(table, [&](std::string_view line) {
+    platform::ForEachLine(file.Bytes(), [&](std::string_view line) {
         if (line.substr(0, kCategoryMarker.size()) == kCategoryMarker) {
             category.clear();
             for (char c : line.substr(kCategoryMarker.size())) category.push_back(upper1252(c));

@@ -3,7 +3,6 @@
 #include "wexonda/mainwindow/configuration.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,6 +16,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
@@ -476,48 +476,12 @@ void readLines(const std::filesystem::path& file, Reader& reader)
     if (!line.empty() || overlong || !any) endLine();
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 void writeMarker(const std::filesystem::path& file)
 {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return;
-    writeAll(fd, kMarkerText);
+    platform::WriteAll(fd, kMarkerText);
     ::close(fd);
-}
-
-// Replaces target with bytes through a rewrite file beside it, flushed to the
-// disk before the rename, so a crash or a full disk leaves the old file.
-bool replaceFile(const std::filesystem::path& target, std::string_view bytes)
-{
-    const std::filesystem::path temporary = target.parent_path() / kConfigRewriteFile;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 // The general number of a label-layout box's text, or nothing when the text
@@ -653,7 +617,8 @@ std::string configurationText(Session& session, const ConfigurationHooks& hooks)
 void WriteConfiguration(Session& session, const ConfigurationHooks& hooks)
 {
     const std::string text = configurationText(session, hooks);
-    if (!replaceFile(session.services.drives.WorkDir() / kConfigFile, text)) {
+    // Through a rewrite file beside it: a crash or a full disk leaves the old file.
+    if (!platform::WriteFileAtomically(session.services.drives.WorkDir() / kConfigFile, text, kConfigRewriteFile)) {
         WriteLog(session, "Could not write wexonda.cfg");
     }
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/gif_writer.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/display_text.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
@@ -291,40 +292,11 @@ TEST_F(DisplayTextTest, ColoursFromSettings)
     }
 }
 
-// A GIF of two colours (index 0 red, 1 blue) without compression: a clear
-// code before every two pixels keeps every code three bits wide.
+// A GIF of two colours: red, and blue where blue(x, y) holds.
 std::string gifBytes(int width, int height, bool (*blue)(int x, int y))
 {
-    auto le16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
-    std::string gif = "GIF89a" + le16(width) + le16(height) + std::string("\x80\x00\x00", 3);
-    gif += std::string("\xFF\x00\x00\x00\x00\xFF", 6);
-    gif += "\x2C" + le16(0) + le16(0) + le16(width) + le16(height) + std::string(1, '\0');
-    gif += '\x02';
-    std::string data;
-    unsigned bits = 0;
-    int count = 0;
-    auto put = [&](unsigned code) {
-        bits |= code << count;
-        count += 3;
-        while (count >= 8) {
-            data.push_back(static_cast<char>(bits & 0xFF));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    for (int i = 0; i < width * height; ++i) {
-        if (i % 2 == 0) put(4);
-        put(blue(i % width, i / width) ? 1 : 0);
-    }
-    put(5);
-    if (count > 0) data.push_back(static_cast<char>(bits & 0xFF));
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::string block = data.substr(at, 255);
-        gif += static_cast<char>(block.size());
-        gif += block;
-    }
-    gif += std::string(1, '\0') + "\x3B";
-    return gif;
+    return testing_support::GifBytes(width, height, {{0xFF, 0, 0}, {0, 0, 0xFF}},
+                                     [blue](int x, int y) { return blue(x, y) ? 1 : 0; });
 }
 
 bool rightHalf(int x, int) { return x >= 2; }

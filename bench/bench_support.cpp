@@ -1,0 +1,80 @@
+// The lookup benchmarks' shared data folders, silent services, Session and
+// iteration statistics.
+#include "bench/bench_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "wexonda/lookup/record.h"
+
+namespace bench {
+
+std::filesystem::path DataRoot() { return std::filesystem::path(WEXONDA_BENCH_DATA_DIR); }
+
+void Fail(std::string_view benchmark, std::string_view message)
+{
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(benchmark.size()), benchmark.data(),
+                 static_cast<int>(message.size()), message.data());
+    std::exit(1);
+}
+
+void WriteOrFail(std::string_view benchmark, const std::filesystem::path& file, std::string_view bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) Fail(benchmark, "cannot write " + file.string());
+}
+
+std::string WithDate(std::string record, std::string_view date)
+{
+    const char tag = static_cast<char>(wexonda::FieldProcessDate);
+    std::size_t at = record.find(tag);
+    if (at == std::string::npos) return record + tag + std::string(date);
+    std::size_t end = at + 1;
+    while (end < record.size() && static_cast<unsigned char>(record[end]) < wexonda::kFirstTag) ++end;
+    record.replace(at + 1, end - at - 1, date);
+    return record;
+}
+
+platform::Answer NoPrompts::Ask(std::string_view, platform::Buttons buttons, std::string_view, platform::Icon)
+{
+    return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Cancel;
+}
+
+std::optional<std::string> NoPrompts::Input(std::string_view, std::string_view, std::string_view, bool)
+{
+    return std::nullopt;
+}
+
+BenchSession::BenchSession(std::string_view benchmark, std::string_view exitWhy, const std::string& driveSpec,
+                           const std::filesystem::path& workDir, wexonda::LogSink& log)
+    : drives(driveSpec, workDir),
+      exit(benchmark, exitWhy),
+      session(std::make_unique<wexonda::Session>(wexonda::Services{drives, prompts, opener, exit, log}))
+{
+}
+
+void IterationTimes::Add(benchmark::State& state, std::uint64_t nanos)
+{
+    nanos_.push_back(nanos);
+    state.SetIterationTime(static_cast<double>(nanos) * 1e-9);
+}
+
+void IterationTimes::Report(benchmark::State& state) const
+{
+    state.counters["median_us"] = static_cast<double>(Percentile(nanos_, 0.5)) / 1000.0;
+    state.counters["p99_us"] = static_cast<double>(Percentile(nanos_, 0.99)) / 1000.0;
+}
+
+std::uint64_t Percentile(std::vector<std::uint64_t> values, double fraction)
+{
+    if (values.empty()) return 0;
+    std::size_t at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+}  // namespace bench

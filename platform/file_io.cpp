@@ -1,0 +1,147 @@
+// Whole-file reads and atomic whole-file rewrites over the plain system calls,
+// so nothing between the bytes and the disk translates or buffers them.
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+FileRead readFailure(FileReadError error)
+{
+    FileRead result;
+    result.error = error;
+    return result;
+}
+
+// A name that stays in the target's folder and is not the target itself.
+bool isPlainName(std::string_view name, const std::filesystem::path& target)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos && target.filename() != std::filesystem::path(name);
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes)
+{
+    // One byte past the bound tells a file at the bound from a larger one.
+    const std::size_t room = std::min(maxBytes, std::numeric_limits<std::size_t>::max() - 1) + 1;
+
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return readFailure(errno == ENOENT || errno == ENOTDIR ? FileReadError::Missing : FileReadError::CannotOpen);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return readFailure(FileReadError::CannotRead);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return readFailure(FileReadError::NotRegular);
+    }
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    if (size >= room) {
+        ::close(fd);
+        return readFailure(FileReadError::TooLarge);
+    }
+
+    // A byte more than the size, so the read that finds the end needs no
+    // more room.
+    std::size_t capacity = static_cast<std::size_t>(size) + 1;
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == capacity) {
+            // The file grew while being read: take the rest too, up to the bound.
+            if (capacity >= room) {
+                ::close(fd);
+                return readFailure(FileReadError::TooLarge);
+            }
+            std::size_t bigger = capacity <= room / 2 ? std::max<std::size_t>(capacity * 2, 4096) : room;
+            bigger = std::min(bigger, room);
+            auto grown = std::make_unique_for_overwrite<char[]>(bigger);
+            std::memcpy(grown.get(), data.get(), got);
+            data = std::move(grown);
+            capacity = bigger;
+        }
+        ssize_t n = ::read(fd, data.get() + got, capacity - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return readFailure(FileReadError::CannotRead);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    FileRead result;
+    result.data_ = std::move(data);
+    result.size_ = got;
+    return result;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string_view tempName,
+                         FileWriteFailure* failure, const BeforeReplace& beforeReplace)
+{
+    const std::filesystem::path folder = target.parent_path();
+    const std::filesystem::path temporary = folder / std::filesystem::path(std::string(tempName));
+    auto fail = [&](FileWriteFailure::Step step, int error) {
+        if (failure != nullptr) *failure = FileWriteFailure{step, error, temporary};
+        return false;
+    };
+    if (!isPlainName(tempName, target)) return fail(FileWriteFailure::Step::Create, EINVAL);
+
+    // Never through a link planted at the temporary name.
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return fail(FileWriteFailure::Step::Create, errno);
+
+    // Removes the temporary file; errno of the failed step is what is told.
+    auto abandon = [&](FileWriteFailure::Step step, int error, bool open) {
+        if (open) ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail(step, error);
+    };
+
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        return abandon(FileWriteFailure::Step::Permissions, errno, true);
+    }
+    if (!WriteAll(fd, bytes)) return abandon(FileWriteFailure::Step::Write, errno, true);
+    if (::fsync(fd) != 0) return abandon(FileWriteFailure::Step::Flush, errno, true);
+    if (::close(fd) != 0) return abandon(FileWriteFailure::Step::Close, errno, false);
+    if (beforeReplace && !beforeReplace(temporary)) return abandon(FileWriteFailure::Step::Prepare, 0, false);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon(FileWriteFailure::Step::Rename, errno, false);
+
+    // The rename itself reaches the disk with the folder.
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace platform

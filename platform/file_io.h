@@ -1,0 +1,75 @@
+// Whole files as bytes: a bounded read of a regular file in one piece, and an
+// atomic rewrite through a temporary file beside the target.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A file larger than this is not read whole (the default bound).
+inline constexpr std::size_t kMaxWholeFileBytes = std::size_t{256} << 20;
+
+enum class FileReadError {
+    Missing,     // no such file (or a folder on its path is none)
+    CannotOpen,  // there, but open refused (permissions, a loop of links, ...)
+    NotRegular,  // a folder, a device, a pipe, ...
+    CannotRead,  // a read failed part-way
+    TooLarge,    // more than the bound, at the start or while it grew
+};
+
+class FileRead;
+
+// The whole content of a regular file, as bytes with no line-end translation.
+// Bytes the file gains while being read are taken too, up to maxBytes.
+FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxWholeFileBytes);
+
+// The outcome of ReadWholeFile. The bytes live in a buffer that is not
+// cleared before the read: a large file is written to memory once.
+class FileRead {
+public:
+    explicit operator bool() const { return !error.has_value(); }
+    // The whole content, empty on an error; valid while this object lives.
+    std::string_view Bytes() const { return {data_.get(), size_}; }
+
+    std::optional<FileReadError> error;  // nullopt when the file was read
+
+private:
+    friend FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes);
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
+// Writes all of bytes to the open file fd, through short and interrupted
+// writes; false on an error.
+bool WriteAll(int fd, std::string_view bytes);
+
+// The step of a rewrite that failed, with errno at that point (0 where no
+// system call set it).
+struct FileWriteFailure {
+    enum class Step { Create, Permissions, Write, Flush, Close, Prepare, Rename };
+    Step step = Step::Create;
+    int error = 0;
+    std::filesystem::path temporary;
+};
+
+// Called with the complete temporary file before it replaces the target;
+// false abandons the rewrite.
+using BeforeReplace = std::function<bool(const std::filesystem::path& temporary)>;
+
+// Replaces target with bytes: tempName (a plain file name) is created beside
+// the target without following a link there, given the old target's
+// permissions (0644 less the umask when there is none), written, flushed to
+// the disk, and renamed over the target; the folder is flushed after, so the
+// rename itself is on the disk. On any error the target stays as it was, the
+// temporary file is removed (unless it could not be created: whatever is in
+// its place is not ours), *failure says why and the result is false.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string_view tempName,
+                         FileWriteFailure* failure = nullptr, const BeforeReplace& beforeReplace = {});
+
+}  // namespace platform
