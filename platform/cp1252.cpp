@@ -1,4 +1,5 @@
-// Windows-1252 to UTF-16 and back. Only 0x80-0x9F differ from Latin-1.
+// Windows-1252 letter case, and its conversion to UTF-16 and back. Only
+// 0x80-0x9F differ from Latin-1.
 #include "platform/cp1252.h"
 
 #include <array>
@@ -60,6 +61,59 @@ std::string Utf16ToCp1252(std::u16string_view text)
         bytes.push_back(toByte(unit));
     }
     return bytes;
+}
+
+char UpperCase1252(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) {
+        return static_cast<char>(byte - 0x20);
+    }
+    switch (byte) {
+    case 0x9A: return static_cast<char>(0x8A);  // s caron
+    case 0x9C: return static_cast<char>(0x8C);  // oe
+    case 0x9E: return static_cast<char>(0x8E);  // z caron
+    case 0xFF: return static_cast<char>(0x9F);  // y diaeresis
+    default: return c;
+    }
+}
+
+char LowerCase1252(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) {
+        return static_cast<char>(byte + 0x20);
+    }
+    switch (byte) {
+    case 0x8A: return static_cast<char>(0x9A);
+    case 0x8C: return static_cast<char>(0x9C);
+    case 0x8E: return static_cast<char>(0x9E);
+    case 0x9F: return static_cast<char>(0xFF);
+    default: return c;
+    }
+}
+
+std::string UpperCase1252(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper) c = UpperCase1252(c);
+    return upper;
+}
+
+std::string LowerCase1252(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) c = LowerCase1252(c);
+    return lower;
+}
+
+char UpperCaseAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCaseAscii(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper) c = UpperCaseAscii(c);
+    return upper;
 }
 
 }  // namespace platform

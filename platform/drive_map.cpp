@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp1252.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -15,8 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -89,7 +89,7 @@ std::map<char, fs::path> parseSpec(std::string_view spec)
         if (letter.size() != 1 || !isAsciiLetter(letter[0])) continue;
         fs::path root{std::string(folder)};
         if (folder.empty() || !root.is_absolute()) continue;
-        roots[asciiUpper(letter[0])] = root;
+        roots[UpperCaseAscii(letter[0])] = root;
     }
     return roots;
 }
@@ -179,7 +179,7 @@ void DriveMap::Build()
 
 std::optional<fs::path> DriveMap::Root(char letter) const
 {
-    auto found = roots_.find(asciiUpper(letter));
+    auto found = roots_.find(UpperCaseAscii(letter));
     if (found == roots_.end()) return std::nullopt;
     return found->second;
 }
@@ -219,7 +219,7 @@ DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
     std::string_view rest = systemPath;
     if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':') {
         base = Base::Drive;
-        letter = asciiUpper(rest[0]);
+        letter = UpperCaseAscii(rest[0]);
         rest.remove_prefix(2);
     } else if (isSeparator(rest[0])) {
         if (rest.size() >= 2 && isSeparator(rest[1])) return rejected;

@@ -1,4 +1,4 @@
-// Windows-1252 to UTF-16 and back.
+// Windows-1252 to UTF-16 and back, and its letter case.
 #include "platform/cp1252.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,9 @@
 namespace {
 
 using platform::Cp1252ToUtf16;
+using platform::LowerCase1252;
+using platform::UpperCase1252;
+using platform::UpperCaseAscii;
 using platform::Utf16ToCp1252;
 
 TEST(Cp1252, EveryByteSurvivesTheRoundTrip)
@@ -53,6 +56,59 @@ TEST(Cp1252, CharactersWithoutAByteBecomeQuestionMarks)
     const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
     EXPECT_EQ(Utf16ToCp1252(lone), "a?b?");
     EXPECT_EQ(Utf16ToCp1252(u"\u20AC 5"), "\x80 5");
+}
+
+TEST(Cp1252, LetterCase)
+{
+    struct Case {
+        unsigned char lower;
+        unsigned char upper;
+    };
+    // Pairs that change; the second table holds bytes neither direction touches.
+    const Case pairs[] = {
+        {'a', 'A'}, {'z', 'Z'}, {0xE0, 0xC0}, {0xE9, 0xC9}, {0xF6, 0xD6}, {0xF8, 0xD8},
+        {0xFE, 0xDE}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F},
+    };
+    for (const Case& c : pairs) {
+        const auto lower = static_cast<char>(c.lower);
+        const auto upper = static_cast<char>(c.upper);
+        EXPECT_EQ(UpperCase1252(lower), upper) << int(c.lower);
+        EXPECT_EQ(UpperCase1252(upper), upper) << int(c.upper);
+        EXPECT_EQ(LowerCase1252(upper), lower) << int(c.upper);
+        EXPECT_EQ(LowerCase1252(lower), lower) << int(c.lower);
+    }
+    // The division and multiplication signs, sharp s (no capital in the code
+    // page), micro sign, digits, punctuation, tags and the undefined bytes.
+    const unsigned char unchanged[] = {0xF7, 0xD7, 0xDF, 0xB5, '0', '@', '[', '`', '{',
+                                       0x00, 0x7F, 0x80, 0x81, 0x9D, 0xA0, 0xBF};
+    for (unsigned char byte : unchanged) {
+        const auto c = static_cast<char>(byte);
+        EXPECT_EQ(UpperCase1252(c), c) << int(byte);
+        EXPECT_EQ(LowerCase1252(c), c) << int(byte);
+    }
+    // The two directions undo each other for every byte either one changes.
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<char>(byte);
+        if (UpperCase1252(c) != c) {
+            EXPECT_EQ(LowerCase1252(UpperCase1252(c)), c) << byte;
+        }
+        if (LowerCase1252(c) != c) {
+            EXPECT_EQ(UpperCase1252(LowerCase1252(c)), c) << byte;
+        }
+    }
+    EXPECT_EQ(UpperCase1252("dl1abc/p \xE9t\xE9 \xFF\x9A"), "DL1ABC/P \xC9T\xC9 \x9F\x8A");
+    EXPECT_EQ(LowerCase1252("JO31PH \xC9\x8C\x9F"), "jo31ph \xE9\x9C\xFF");
+    EXPECT_EQ(UpperCase1252(""), "");
+}
+
+TEST(Cp1252, AsciiUpperCaseLeavesEveryOtherByte)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<char>(byte);
+        const char expected = (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 0x20) : c;
+        EXPECT_EQ(UpperCaseAscii(c), expected) << byte;
+    }
+    EXPECT_EQ(UpperCaseAscii("c:\\ham0\\wexonda.dat \xE9\xFF"), "C:\\HAM0\\WEXONDA.DAT \xE9\xFF");
 }
 
 }  // namespace

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "tools/mkdb/counts_writer.h"
 #include "tools/mkdb/country_table.h"
 #include "tools/mkdb/database_writer.h"
@@ -205,21 +204,17 @@ bool BlankLine(std::string_view line)
 // first malformed one.
 bool LoadRecords(const std::filesystem::path& file, std::vector<std::string>* records, std::string* error)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const platform::FileRead read = platform::ReadWholeFile(file);
+    if (!read) {
         *error = "cannot read " + file.string();
         return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        *error = "cannot read " + file.string();
-        return false;
-    }
+    const std::string_view bytes = read.Bytes();
     std::size_t lineNumber = 0;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
+        if (end == std::string_view::npos) end = bytes.size();
         std::string_view line(bytes.data() + start, end - start);
         start = end + 1;
         ++lineNumber;

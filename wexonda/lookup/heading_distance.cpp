@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/cp1252.h"
 #include "platform/number_text.h"
 #include "wexonda/session.h"
 #include "wexonda/worldmap/geo_functions.h"
@@ -14,20 +15,6 @@
 namespace wexonda {
 
 namespace {
-
-// Windows-1252 upper case, as the callsign comparison sees it.
-std::string upperCase(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        auto b = static_cast<unsigned char>(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) b = static_cast<unsigned char>(b - 0x20);
-        else if (b == 0x9A || b == 0x9C || b == 0x9E) b = static_cast<unsigned char>(b - 0x10);
-        else if (b == 0xFF) b = 0x9F;
-        c = static_cast<char>(b);
-    }
-    return result;
-}
 
 // A caption such as "12.5 S" as a signed number text: "-12.5".
 std::string signedCaption(std::string caption, char negativeHemisphere)
@@ -110,7 +97,7 @@ void PrintHeadingDistance(Session& session, std::string& text)
     const double recordLon = platform::LeadingNumber(fields[FieldLongitude]);
 
     bool noResult = recordLat == 0 || recordLon == 0 ||
-                    upperCase(ownCall) == upperCase(session.view->CallInputText()) ||
+                    platform::UpperCase1252(ownCall) == platform::UpperCase1252(session.view->CallInputText()) ||
                     platform::LeadingNumber(settings.Latitude) == 0 ||
                     platform::LeadingNumber(settings.Longitude) == 0;
     if (!noResult) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/text_lines.h"
 #include "wexonda/lookup/database_files.h"
@@ -56,15 +57,6 @@ std::string_view lineCallsign(std::string_view line)
         if (static_cast<unsigned char>(rest[i]) > kFirstTag) return rest.substr(0, i);
     }
     return rest;
-}
-
-std::string upperAscii(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
 }
 
 void applyLine(Session& session, const std::string& line, std::string_view callsign)
@@ -127,7 +119,7 @@ void SearchUserEdited(Session& session, std::string_view call)
     if (!user) return;
     const std::string_view content = user->content.Bytes();
 
-    const std::string wanted = upperAscii(call);
+    const std::string wanted = platform::UpperCaseAscii(call);
     // No line's callsign is empty or holds a byte above 181.
     if (wanted.empty() || lineCallsign(" " + wanted) != wanted) return;
     std::string_view last;

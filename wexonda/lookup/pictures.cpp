@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/text_lines.h"
@@ -70,20 +71,11 @@ bool findFile(Session& session, const std::string& systemPath, std::filesystem::
     return true;
 }
 
-void upperAscii(std::string& text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-}
-
 bool equalsUpper(std::string_view line, std::string_view upperCall)
 {
     if (line.size() != upperCall.size()) return false;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upperCall[i]) return false;
+        if (platform::UpperCaseAscii(line[i]) != upperCall[i]) return false;
     }
     return true;
 }
@@ -92,8 +84,7 @@ bool equalsUpper(std::string_view line, std::string_view upperCall)
 // (a CR before it is dropped); blanks are part of the line.
 bool isListed(std::string_view list, std::string_view call)
 {
-    std::string upperCall(call);
-    upperAscii(upperCall);
+    const std::string upperCall = platform::UpperCaseAscii(call);
     bool listed = false;
     platform::ForEachLine(list, [&](std::string_view line) {
         listed = equalsUpper(line, upperCall);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp1252.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/heading_distance.h"
 #include "wexonda/lookup/lookup_counts.h"
@@ -25,26 +26,12 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kCrossRefTextLength = 11;
 constexpr std::size_t kMaxPreviousCall = 45;
 
-// Windows-1252 upper case, as the system's own comparison sees letters.
-char upper1252(char c)
-{
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 0x20);
-    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return static_cast<char>(byte - 0x20);
-    switch (byte) {
-    case 0x9A: return static_cast<char>(0x8A);
-    case 0x9C: return static_cast<char>(0x8C);
-    case 0x9E: return static_cast<char>(0x8E);
-    case 0xFF: return static_cast<char>(0x9F);
-    default: return c;
-    }
-}
-
+// Equal in Windows-1252 upper case, as the system's own comparison sees letters.
 bool equalUpper1252(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper1252(a[i]) != upper1252(b[i])) return false;
+        if (platform::UpperCase1252(a[i]) != platform::UpperCase1252(b[i])) return false;
     }
     return true;
 }

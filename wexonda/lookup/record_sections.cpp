@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp1252.h"
 #include "platform/drive_map.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
@@ -23,35 +24,6 @@ constexpr std::size_t kTenTenDigits = 5;
 constexpr std::size_t kInterestCodeLength = 4;
 constexpr std::size_t kInterestDescriptionStart = 5;
 constexpr std::string_view kCategoryMarker = "---";
-
-// Windows-1252 case mapping, letters only.
-char upper1252(char c)
-{
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 0x20);
-    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return static_cast<char>(byte - 0x20);
-    switch (byte) {
-    case 0x9A: return static_cast<char>(0x8A);
-    case 0x9C: return static_cast<char>(0x8C);
-    case 0x9E: return static_cast<char>(0x8E);
-    case 0xFF: return static_cast<char>(0x9F);
-    default: return c;
-    }
-}
-
-char lower1252(char c)
-{
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte + 0x20);
-    if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<char>(byte + 0x20);
-    switch (byte) {
-    case 0x8A: return static_cast<char>(0x9A);
-    case 0x8C: return static_cast<char>(0x9C);
-    case 0x8E: return static_cast<char>(0x9E);
-    case 0x9F: return static_cast<char>(0xFF);
-    default: return c;
-    }
-}
 
 enum class ReadResult { Ok, Missing, Failed };
 
@@ -115,8 +87,8 @@ void PrintLocation(Session& session, std::string& text)
     Fields& fields = session.lookup.fields;
     std::string& grid = fields[FieldGridSquare];
     if (grid.size() == 6) {
-        grid[4] = lower1252(grid[4]);
-        grid[5] = lower1252(grid[5]);
+        grid[4] = platform::LowerCase1252(grid[4]);
+        grid[5] = platform::LowerCase1252(grid[5]);
     }
     text.append(kLineEnd);
     text.append(" Grid Square: ").append(grid).append("    ").append("\t");
@@ -213,7 +185,7 @@ void PrintInterests(Session& session, std::string& text)
     platform::ForEachLine(file.Bytes(), [&](std::string_view line) {
         if (line.substr(0, kCategoryMarker.size()) == kCategoryMarker) {
             category.clear();
-            for (char c : line.substr(kCategoryMarker.size())) category.push_back(upper1252(c));
+            for (char c : line.substr(kCategoryMarker.size())) category.push_back(platform::UpperCase1252(c));
             headingShown = false;
             itemsShown = 0;
             return;

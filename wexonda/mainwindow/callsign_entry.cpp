@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "platform/cp1252.h"
 #include "platform/number_text.h"
 #include "wexonda/lookup/document.h"
 #include "wexonda/lookup/log.h"
@@ -29,14 +30,6 @@ std::string trimBlanks(std::string_view text)
     if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(' ');
     return std::string(text.substr(first, last - first + 1));
-}
-
-std::string upperCase(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
 }
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
@@ -220,7 +213,7 @@ int CallInput_KeyPress(Session& session, int key)
 void LookupEnteredCall(Session& session)
 {
     LookupState& state = session.lookup;
-    state.CurrentCall = upperCase(trimBlanks(session.view->CallInputText()));
+    state.CurrentCall = platform::UpperCaseAscii(trimBlanks(session.view->CallInputText()));
     if (state.CurrentCall.empty()) return;
     // The lookup gets its own copy: nothing it does may change the callsign
     // that the history receives.

@@ -5,11 +5,10 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
+#include "platform/file_io.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/session.h"
 
@@ -191,20 +190,20 @@ std::string NameAndAddressText(const Session& session)
 
 std::string ReadLinesWithCrLf(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const platform::FileRead read = platform::ReadWholeFile(file);
+    if (!read) return {};
+    const std::string_view bytes = read.Bytes();
     std::string result;
     result.reserve(bytes.size() + bytes.size() / 16);
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            result.append(bytes, start, std::string::npos);
+        if (end == std::string_view::npos) {
+            result.append(bytes.substr(start));
             result += "\r\n";
             break;
         }
-        result.append(bytes, start, end - start);
+        result.append(bytes.substr(start, end - start));
         result += "\r\n";
         start = end + 1;
         if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "wexonda/lookup/drive_search.h"
@@ -45,28 +46,6 @@ constexpr double kMaxFontPoints = 2160.0;
 
 // ---- texts ----------------------------------------------------------------
 
-// Upper case in Windows-1252: a-z, the accented letters E0-FE (but the
-// division sign F7), and the four letters whose capitals sit in 80-9F.
-char upper1252(char c)
-{
-    unsigned char b = static_cast<unsigned char>(c);
-    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return static_cast<char>(b - 0x20);
-    switch (b) {
-    case 0x9A: return static_cast<char>(0x8A);  // s caron
-    case 0x9C: return static_cast<char>(0x8C);  // oe
-    case 0x9E: return static_cast<char>(0x8E);  // z caron
-    case 0xFF: return static_cast<char>(0x9F);  // y diaeresis
-    default: return c;
-    }
-}
-
-std::string upperText(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) c = upper1252(c);
-    return upper;
-}
-
 // Blanks only, as the system trims.
 std::string_view trimBlanks(std::string_view text)
 {
@@ -79,7 +58,7 @@ std::string_view trimBlanks(std::string_view text)
 // that would split the line in two.
 std::string trimmedUpper(std::string_view text)
 {
-    std::string value = upperText(trimBlanks(text));
+    std::string value = platform::UpperCase1252(trimBlanks(text));
     std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
     return value;
 }
@@ -183,7 +162,7 @@ public:
     void Line(std::string_view raw)
     {
         ++lineNumber_;
-        const std::string line = upperText(trimBlanks(raw));
+        const std::string line = platform::UpperCase1252(trimBlanks(raw));
         if (line.size() == 2) {
             setDrive(line);
             return;
@@ -242,7 +221,7 @@ private:
     // True and False; anything else is logged and taken as false.
     bool localisedBoolean(std::string_view key, std::string_view value)
     {
-        std::string t = upperText(trimBlanks(value));
+        std::string t = platform::UpperCase1252(trimBlanks(value));
         if (t == "FALSCH") return false;
         if (t == "ZUTREFFEND") return true;
         if (t == "TRUE") return true;
@@ -322,7 +301,7 @@ private:
         } else if (key == "CHECKDISPLAYDMS") {
             check(key, value, s.CheckDisplayDMS);
         } else if (key == "ONLINELOOKUPS") {
-            std::string t = upperText(trimBlanks(value));
+            std::string t = platform::UpperCase1252(trimBlanks(value));
             if (t == "TRUE") {
                 s.MenuOnlineLookups = true;
             } else if (t == "FALSE") {

@@ -3,9 +3,10 @@
 #include "wexonda/mainwindow/site_settings.h"
 
 #include <cstddef>
-#include <fstream>
 #include <string_view>
-#include <system_error>
+
+#include "platform/cp1252.h"
+#include "platform/file_io.h"
 
 namespace wexonda {
 
@@ -21,20 +22,11 @@ std::string_view trimBlanks(std::string_view text)
     return text;
 }
 
-std::string upperAscii(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
 void applyLine(std::string_view line, SiteSettings& settings)
 {
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
-    std::string key = upperAscii(trimBlanks(line.substr(0, equals)));
+    std::string key = platform::UpperCaseAscii(trimBlanks(line.substr(0, equals)));
     std::string_view value = trimBlanks(line.substr(equals + 1));
     if (key == "ONLINELOOKUPADDRESS") settings.OnlineLookupAddress = std::string(value);
 }
@@ -44,19 +36,10 @@ void applyLine(std::string_view line, SiteSettings& settings)
 SiteSettings ReadSiteSettings(const std::filesystem::path& file)
 {
     SiteSettings settings;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return settings;
+    const platform::FileRead bytes = platform::ReadWholeFile(file, kMaxSiteFileBytes);
+    if (!bytes) return settings;
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return settings;
-    // Read one byte past the limit to tell an oversized file from a full one.
-    std::string bytes(kMaxSiteFileBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    std::size_t got = static_cast<std::size_t>(in.gcount());
-    if (got > kMaxSiteFileBytes) return settings;
-    bytes.resize(got);
-
-    std::string_view text(bytes);
+    std::string_view text = bytes.Bytes();
     // Editors on Windows like to put a UTF-8 byte order mark in front.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {

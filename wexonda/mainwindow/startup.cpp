@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/cp1252.h"
 #include "platform/prompts.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/drive_search.h"
@@ -85,14 +86,6 @@ long dateNumber(const std::string& yyyymmdd)
     return number;
 }
 
-std::string upperAscii(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 // A check that fails is passed over; the end of the program (a cancelled
 // drive search) is no failure and goes through.
 template <typename Step>
@@ -118,7 +111,7 @@ bool checkDatabaseCopies(Session& session)
         drive = FindCD(session);
         return false;
     }
-    if (upperAscii(drive) == "C:") {
+    if (platform::UpperCaseAscii(drive) == "C:") {
         session.display.Append("Running from hard drive.\r\n");
     } else {
         const std::string driveDate = fileDate(session, driveFile);

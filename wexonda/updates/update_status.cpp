@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/cp1252.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/session.h"
@@ -34,15 +35,6 @@ std::string digits(int value, int width)
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string upperAscii(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
 
 // A monthly file's name in upper case: "20", four more digits, then suffix.
 bool isMonthlyFile(std::string_view upper, std::string_view suffix)
@@ -182,7 +174,7 @@ void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory&
     const std::string currentMonth = t8.substr(0, 6);
 
     std::vector<std::string> present;
-    for (const std::string& name : directory.FileNames()) present.push_back(upperAscii(name));
+    for (const std::string& name : directory.FileNames()) present.push_back(platform::UpperCaseAscii(name));
     auto isPresent = [&present](const std::string& file) {
         for (const std::string& name : present) {
             if (name == file) return true;
@@ -220,7 +212,7 @@ void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory&
     // its index. Nothing but six-digit .DAT and .IDX names is ever touched.
     const std::vector<std::string> files = directory.FileNames();
     for (const std::string& file : files) {
-        const std::string upper = upperAscii(file);
+        const std::string upper = platform::UpperCaseAscii(file);
         if (!isMonthlyFile(upper, ".DAT")) continue;
         bool inWindow = false;
         for (int i = 1; i <= 12; ++i) {
@@ -230,7 +222,7 @@ void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory&
         directory.Remove(file);
         const std::string index = upper.substr(0, 6) + ".IDX";
         for (const std::string& other : files) {
-            if (upperAscii(other) == index) directory.Remove(other);
+            if (platform::UpperCaseAscii(other) == index) directory.Remove(other);
         }
         session.display.Append("Unneeded file deleted: " + upper.substr(4, 2) + "-" + upper.substr(0, 4) + "\r\n");
     }

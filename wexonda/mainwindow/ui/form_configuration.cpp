@@ -31,6 +31,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/cp1252.h"
 #include "platform/qt/qt_text.h"
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/lookup/record.h"
@@ -176,11 +177,7 @@ std::string trimmedUpper(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
+    return platform::UpperCaseAscii(text);
 }
 
 std::uint32_t settingFromColour(const QColor& colour)
