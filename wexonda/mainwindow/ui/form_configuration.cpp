@@ -36,6 +36,7 @@
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
+#include "wexonda/mainwindow/ui/control_factory.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
 #include "wexonda/session.h"
 
@@ -145,16 +146,6 @@ protected:
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
     }
 };
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
 
 void makeHeading(QWidget* parent, const char* name, const QString& text, double lineTop)
 {

@@ -41,6 +41,7 @@
 #include "wexonda/mainwindow/configuration.h"
 #include "wexonda/mainwindow/main_layout.h"
 #include "wexonda/mainwindow/shutdown.h"
+#include "wexonda/mainwindow/ui/control_factory.h"
 #include "wexonda/mainwindow/ui/picture_viewer_openers.h"
 #include "wexonda/session.h"
 #include "wexonda/windows/photo_viewer_layout.h"
@@ -89,16 +90,6 @@ void setTextColour(QWidget* widget, std::uint32_t value)
     palette.setColor(QPalette::WindowText, colour(value));
     palette.setColor(QPalette::Text, colour(value));
     widget->setPalette(palette);
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QFont& font)
