@@ -175,6 +175,7 @@ void DriveMap::Rescan()
 void DriveMap::Build()
 {
     roots_ = trimBlanks(spec_).empty() ? defaultRoots() : parseSpec(spec_);
+    currentDrive_.reset();
 }
 
 std::optional<fs::path> DriveMap::Root(char letter) const
@@ -185,7 +186,15 @@ std::optional<fs::path> DriveMap::Root(char letter) const
 }
 
 // With nested roots the innermost one holding the working directory wins.
+// Worked out once per letter table: every lookup resolves paths on the
+// current drive, and canonical paths cost a system call per component.
 char DriveMap::CurrentDrive() const
+{
+    if (!currentDrive_) currentDrive_ = findCurrentDrive();
+    return *currentDrive_;
+}
+
+char DriveMap::findCurrentDrive() const
 {
     fs::path work = comparable(workDir_);
     if (work.empty()) return 'C';

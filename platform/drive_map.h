@@ -42,7 +42,8 @@ public:
 
     std::optional<std::filesystem::path> Root(char letter) const;
 
-    // The letter whose root holds the working directory, else 'C'.
+    // The letter whose root holds the working directory, else 'C'; worked
+    // out at the first call after the table was built.
     char CurrentDrive() const;
 
     const std::filesystem::path& WorkDir() const { return workDir_; }
@@ -54,11 +55,13 @@ public:
 
 private:
     void Build();
+    char findCurrentDrive() const;
 
     std::string spec_;
     bool fromEnvironment_ = false;
     std::filesystem::path workDir_;
     std::map<char, std::filesystem::path> roots_;
+    mutable std::optional<char> currentDrive_;  // cleared by Build
 };
 
 }  // namespace platform
