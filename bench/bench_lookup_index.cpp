@@ -106,8 +106,7 @@ void BM_SearchIndexAndReadRecord(benchmark::State& state)
         }
     }
 
-    std::vector<double> micros;
-    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    bench::IterationTimes times;
     std::size_t next = 0;
     for (auto _ : state) {
         const std::string& call = calls[next];
@@ -117,16 +116,10 @@ void BM_SearchIndexAndReadRecord(benchmark::State& state)
         std::string record = wexonda::ReadRecordAt(session, position, call);
         auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(record);
-        double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        micros.push_back(seconds * 1e6);
+        times.Add(state, static_cast<std::uint64_t>(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
     }
-
-    if (!micros.empty()) {
-        std::sort(micros.begin(), micros.end());
-        state.counters["median_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
+    times.Report(state);
     state.SetItemsProcessed(state.iterations());
 }
 
