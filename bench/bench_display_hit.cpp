@@ -17,10 +17,10 @@
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/lookup/picture_view.h"
+#include "wexonda/state/picture_view.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/record_display.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

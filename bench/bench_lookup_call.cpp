@@ -18,10 +18,10 @@
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/lookup.h"
-#include "wexonda/lookup/lookup_ports.h"
+#include "wexonda/state/lookup_ports.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

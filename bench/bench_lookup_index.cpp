@@ -16,7 +16,7 @@
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

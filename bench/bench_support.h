@@ -19,7 +19,7 @@
 #include "platform/opener.h"
 #include "platform/prompts.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace bench {
 

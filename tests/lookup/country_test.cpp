@@ -14,8 +14,8 @@
 
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/country_table.h"
-#include "wexonda/lookup/lookup_state.h"
-#include "wexonda/session.h"
+#include "wexonda/state/lookup_state.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
 #include "wexonda/lookup/scramble.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/document.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

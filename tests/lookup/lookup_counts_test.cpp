@@ -11,7 +11,7 @@
 #include "tools/mkdb/counts_writer.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/scramble.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tests/support/lookup_fixture.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/database_files.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "tests/support/lookup_fixture.h"
 #include "wexonda/lookup/lookup.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "tests/support/recording_pictures.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/lookup_ports.h"
+#include "wexonda/state/lookup_ports.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/lookup/record_sections.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

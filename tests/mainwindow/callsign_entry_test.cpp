@@ -13,7 +13,7 @@
 #include "tools/mkdb/database_writer.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/mainwindow/callsign_entry.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

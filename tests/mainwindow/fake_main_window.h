@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "wexonda/lookup/lookup_ports.h"
-#include "wexonda/mainwindow/hit_list.h"
-#include "wexonda/mainwindow/main_window_ports.h"
-#include "wexonda/session.h"
+#include "wexonda/state/lookup_ports.h"
+#include "wexonda/state/hit_list.h"
+#include "wexonda/state/main_window_ports.h"
+#include "wexonda/state/session.h"
 
 namespace testing_support {
 

@@ -11,7 +11,7 @@
 #include "tools/mkdb/database_writer.h"
 #include "wexonda/mainwindow/startup.h"
 #include "wexonda/mainwindow/startup_tip.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

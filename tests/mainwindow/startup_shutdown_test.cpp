@@ -19,7 +19,7 @@
 #include "wexonda/mainwindow/main_layout.h"
 #include "wexonda/mainwindow/shutdown.h"
 #include "wexonda/mainwindow/startup.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/support/database_builder.h"
 #include "tests/support/recording_ports.h"
 #include "tests/support/temp_dir.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "wexonda/lookup/picture_view.h"
+#include "wexonda/state/picture_view.h"
 
 namespace testing_support {
 

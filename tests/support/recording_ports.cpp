@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "wexonda/lookup/record.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace testing_support {
 

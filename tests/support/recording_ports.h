@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/fakes.h"
-#include "wexonda/lookup/lookup_ports.h"
+#include "wexonda/state/lookup_ports.h"
 
 namespace wexonda {
 struct Session;

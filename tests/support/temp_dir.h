@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tests/support/fakes.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace testing_support {
 

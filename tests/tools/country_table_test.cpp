@@ -12,7 +12,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/lookup_state.h"
+#include "wexonda/state/lookup_state.h"
 
 namespace {
 

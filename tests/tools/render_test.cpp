@@ -15,7 +15,7 @@
 #include "tools/mkdb/country_table.h"
 #include "tools/mkdb/database_writer.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/lookup_state.h"
+#include "wexonda/state/lookup_state.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "tests/support/recording_printer.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/mainwindow/ui/picture_viewer_openers.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
 
 namespace {

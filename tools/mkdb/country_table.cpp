@@ -23,7 +23,7 @@
 #include "platform/file_io.h"
 #include "tools/mkdb/counts_writer.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/lookup_state.h"
+#include "wexonda/state/lookup_state.h"
 
 namespace mkdb {
 

@@ -22,7 +22,7 @@
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/scramble.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace mkdb {
 

@@ -11,7 +11,7 @@
 #include "platform/prompts.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

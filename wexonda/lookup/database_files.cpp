@@ -16,7 +16,7 @@
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/scramble.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

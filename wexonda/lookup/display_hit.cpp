@@ -7,7 +7,7 @@
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/pictures.h"
 #include "wexonda/lookup/record_display.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <exception>
 
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "wexonda/lookup/log.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -7,18 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "wexonda/state/log_sink.h"
+
 namespace wexonda {
 
 struct Session;
-
-class LogSink {
-public:
-    virtual ~LogSink() = default;
-    // Appends bytes as one write (the caller adds CR LF where a line ends).
-    virtual void Append(std::string_view bytes) = 0;
-    // Empties the log and writes bytes as its new content.
-    virtual void Reset(std::string_view bytes) = 0;
-};
 
 // The real log: every write opens the file for appending, writes and closes
 // it, so the file is complete at any moment and survives a crash. A write
@@ -32,13 +25,6 @@ public:
 
 private:
     std::filesystem::path file_;
-};
-
-// For tools and benchmarks.
-class DiscardLogSink final : public LogSink {
-public:
-    void Append(std::string_view) override {}
-    void Reset(std::string_view) override {}
 };
 
 // Appends text and CR LF.

@@ -12,7 +12,7 @@
 #include "wexonda/lookup/online_lookup.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -12,7 +12,7 @@
 #include "platform/number_text.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/scramble.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -9,7 +9,7 @@
 #include "platform/text_lines.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -14,7 +14,7 @@
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

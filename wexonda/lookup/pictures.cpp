@@ -9,8 +9,8 @@
 #include "platform/number_text.h"
 #include "platform/text_lines.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/lookup/picture_view.h"
-#include "wexonda/session.h"
+#include "wexonda/state/picture_view.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

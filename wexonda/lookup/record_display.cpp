@@ -14,7 +14,7 @@
 #include "wexonda/lookup/pictures.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/record_sections.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

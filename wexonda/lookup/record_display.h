@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "wexonda/lookup/lookup_ports.h"
+#include "wexonda/state/lookup_ports.h"
 
 namespace wexonda {
 

@@ -18,7 +18,7 @@
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/mainwindow/shutdown.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -10,7 +10,7 @@
 
 #include "platform/file_io.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -21,7 +21,7 @@
 #include "platform/number_text.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -16,7 +16,7 @@
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 #include "wexonda/updates/update_status.h"
 
 #ifndef WEXONDA_VERSION_MAJOR

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/prompts.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -14,7 +14,7 @@
 #include "platform/cp1252.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

@@ -21,7 +21,7 @@
 
 #include "tests/support/gif_writer.h"
 #include "tests/support/temp_dir.h"
-#include "wexonda/lookup/display_text.h"
+#include "wexonda/state/display_text.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
 #include "wexonda/lookup/ui/picture_box_widget.h"
 

@@ -29,7 +29,7 @@
 #include "wexonda/mainwindow/configuration.h"
 #include "wexonda/mainwindow/ui/form_configuration.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "wexonda/mainwindow/main_layout.h"
 #include "wexonda/mainwindow/startup.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "wexonda/mainwindow/ui/mainscrn.h"
 #include "wexonda/mainwindow/ui/program_windows.h"
 #include "wexonda/mainwindow/ui/termination_requests.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "wexonda/lookup/display_text.h"
-#include "wexonda/mainwindow/settings.h"
+#include "wexonda/state/display_text.h"
+#include "wexonda/state/settings.h"
 
 namespace wexonda {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "wexonda/lookup/picture_view.h"
+#include "wexonda/state/picture_view.h"
 
 namespace wexonda {
 

@@ -38,7 +38,7 @@
 #include "wexonda/lookup/ui/display_text_widget.h"
 #include "wexonda/mainwindow/ui/control_factory.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

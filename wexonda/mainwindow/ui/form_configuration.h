@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "wexonda/mainwindow/settings.h"
+#include "wexonda/state/settings.h"
 
 class QCheckBox;
 class QEvent;

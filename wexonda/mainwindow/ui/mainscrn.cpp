@@ -43,7 +43,7 @@
 #include "wexonda/mainwindow/shutdown.h"
 #include "wexonda/mainwindow/ui/control_factory.h"
 #include "wexonda/mainwindow/ui/picture_viewer_openers.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 #include "wexonda/windows/photo_viewer_layout.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
 

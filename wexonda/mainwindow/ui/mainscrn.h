@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/lookup_ports.h"
-#include "wexonda/lookup/picture_view.h"
-#include "wexonda/mainwindow/main_window_ports.h"
+#include "wexonda/state/lookup_ports.h"
+#include "wexonda/state/picture_view.h"
+#include "wexonda/state/main_window_ports.h"
 
 class QAction;
 class QCloseEvent;

@@ -16,7 +16,7 @@
 
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/pictures.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 #include "wexonda/windows/photo_viewer_layout.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
 

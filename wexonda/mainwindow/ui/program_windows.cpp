@@ -10,7 +10,7 @@
 #include "wexonda/mainwindow/startup_tip.h"
 #include "wexonda/mainwindow/ui/form_configuration.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
-#include "wexonda/session.h"
+#include "wexonda/state/session.h"
 #include "wexonda/windows/photo_viewer_layout.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/protected_store.h"
 #include "wexonda/mainwindow/configuration.h"
-#include "wexonda/mainwindow/main_window_ports.h"
+#include "wexonda/state/main_window_ports.h"
 
 namespace wexonda {
 

@@ -22,7 +22,7 @@
 
 #include "platform/printer_port.h"
 #include "platform/qt/qt_text.h"
-#include "wexonda/mainwindow/settings.h"
+#include "wexonda/state/settings.h"
 #include "wexonda/windows/photo_viewer_layout.h"
 
 namespace wexonda {

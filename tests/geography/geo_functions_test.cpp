@@ -1,7 +1,7 @@
 // Geography functions: the documented examples as exact texts, the degenerate
 // positions, and great-circle results measured against GeographicLib on a
 // sphere whose unit is the nautical mile.
-#include "wexonda/worldmap/geo_functions.h"
+#include "wexonda/geography/geo_functions.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Reads the site settings file: KEY=value lines, CR LF or LF, keys in any
 // case; a file too large to be a settings file is ignored as a whole.
-#include "wexonda/mainwindow/site_settings.h"
+#include "wexonda/state/site_settings.h"
 
 #include <cstddef>
 #include <string_view>

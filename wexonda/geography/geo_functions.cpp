@@ -1,6 +1,6 @@
 // Great-circle arithmetic on a sphere (the aviation formulas, with west-
 // positive longitudes inside), the Maidenhead locator and coordinate texts.
-#include "wexonda/worldmap/geo_functions.h"
+#include "wexonda/geography/geo_functions.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // A file slot over a POSIX descriptor: read-only, regular files only; large
 // files are mapped into memory, the smallest read whole, the rest read with
 // pread.
-#include "wexonda/lookup/file_slot.h"
+#include "wexonda/state/file_slot.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -7,14 +7,14 @@
 #include "platform/http_getter.h"
 #include "platform/opener.h"
 #include "platform/prompts.h"
-#include "wexonda/lookup/log.h"
-#include "wexonda/lookup/lookup_state.h"
-#include "wexonda/lookup/picture_view.h"
-#include "wexonda/mainwindow/account.h"
-#include "wexonda/mainwindow/main_state.h"
-#include "wexonda/mainwindow/settings.h"
-#include "wexonda/mainwindow/site_settings.h"
-#include "wexonda/updates/update_state.h"
+#include "wexonda/state/log_sink.h"
+#include "wexonda/state/lookup_state.h"
+#include "wexonda/state/picture_view.h"
+#include "wexonda/state/account.h"
+#include "wexonda/state/main_state.h"
+#include "wexonda/state/settings.h"
+#include "wexonda/state/site_settings.h"
+#include "wexonda/state/update_state.h"
 
 namespace wexonda {
 

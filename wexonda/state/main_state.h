@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "wexonda/mainwindow/hit_list.h"
-#include "wexonda/mainwindow/main_window_ports.h"
+#include "wexonda/state/hit_list.h"
+#include "wexonda/state/main_window_ports.h"
 
 namespace wexonda {
 

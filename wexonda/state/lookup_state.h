@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "wexonda/lookup/display_text.h"
-#include "wexonda/lookup/file_slot.h"
-#include "wexonda/lookup/lookup_ports.h"
-#include "wexonda/lookup/record.h"
+#include "wexonda/state/display_text.h"
+#include "wexonda/state/file_slot.h"
+#include "wexonda/state/lookup_ports.h"
+#include "wexonda/state/fields.h"
 
 namespace wexonda {
 
