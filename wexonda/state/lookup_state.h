@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "wexonda/state/display_text.h"
+#include "wexonda/state/fields.h"
 #include "wexonda/state/file_slot.h"
 #include "wexonda/state/lookup_ports.h"
-#include "wexonda/state/fields.h"
 
 namespace wexonda {
 
