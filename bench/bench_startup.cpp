@@ -1,7 +1,9 @@
 // The start-up as the user meets it: the wexonda program started as a new
 // process, offscreen, on a 1,000,000-record demo CD with tips switched off,
-// timed from the process start until the main window has been shown and the
-// process has ended (WEXONDA_BENCH_EXIT_AFTER_SHOW=1 ends it there).
+// timed from the process start until its log holds the start-up's last line
+// ("End of Form load", written just before the window is shown). The program
+// is then killed with SIGKILL, so no shutdown runs and the working folder's
+// configuration stays as prepared.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -96,16 +98,34 @@ fs::path Prepare()
     return root;
 }
 
-// One start of the program in work; the wall time from the fork to the end
-// of the process. Fails on anything but a clean end within the limit.
+constexpr std::string_view kLastStartupLine = "End of Form load\r\n";
+
+void EndChild(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// One start of the program in work; the wall time from the fork until the
+// log holds the start-up's last line. Fails when the program ends before it
+// or does not get there within the limit.
 double RunOnce(const fs::path& root, const std::vector<std::string>& environment)
 {
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
     const std::string program = WEXONDA_PROGRAM_PATH;
-    const std::string work = (root / "work").string();
+    const fs::path workFolder = root / "work";
+    const std::string work = workFolder.string();
+    const fs::path log = workFolder / "wexonda.log";
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+    // Nothing of the last run may count: its log, or a crash marker that
+    // would hold the next start at the revert question.
+    std::error_code ignored;
+    fs::remove(log, ignored);
+    fs::remove(workFolder / "readingconfig", ignored);
 
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
@@ -120,20 +140,26 @@ double RunOnce(const fs::path& root, const std::vector<std::string>& environment
         ::execve(program.c_str(), argv, envp.data());
         ::_exit(127);
     }
-    int status = 0;
+    std::uintmax_t seenSize = 0;
     for (;;) {
+        // The log only grows during the start-up; read it when it has.
+        const std::uintmax_t size = fs::file_size(log, ignored);
+        if (size != static_cast<std::uintmax_t>(-1) && size != seenSize) {
+            seenSize = size;
+            if (ReadBytes(log).find(kLastStartupLine) != std::string::npos) break;
+        }
+        int status = 0;
         const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child) break;
+        if (done == child) Fail("the program ended before its window was shown, status " + std::to_string(status));
         if (done < 0) Fail("waitpid failed");
         if (std::chrono::steady_clock::now() - start > kRunLimit) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            Fail("the program did not end (a message box waiting?); see " + work + "/wexonda.log");
+            EndChild(child);
+            Fail("the start-up did not finish (a message box waiting?); see " + work + "/wexonda.log");
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the program failed, status " + std::to_string(status));
+    EndChild(child);
     return std::chrono::duration<double>(end - start).count();
 }
 
@@ -142,15 +168,11 @@ std::vector<std::string> ChildEnvironment(const fs::path& root)
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
-        if (text.starts_with("WEXONDA_DRIVES=") || text.starts_with("QT_QPA_PLATFORM=") ||
-            text.starts_with("WEXONDA_BENCH_EXIT_AFTER_SHOW=")) {
-            continue;
-        }
+        if (text.starts_with("WEXONDA_DRIVES=") || text.starts_with("QT_QPA_PLATFORM=")) continue;
         environment.emplace_back(text);
     }
     environment.push_back("WEXONDA_DRIVES=C=" + (root / "C").string() + ";D=" + (root / "D").string());
     environment.push_back("QT_QPA_PLATFORM=offscreen");
-    environment.push_back("WEXONDA_BENCH_EXIT_AFTER_SHOW=1");
     return environment;
 }
 
@@ -170,7 +192,6 @@ void BM_StartupToWindowShown(benchmark::State& state)
     // One start unmeasured: the program and its libraries in the page cache.
     RunOnce(root, environment);
     const std::string log = ReadBytes(root / "work" / "wexonda.log");
-    if (log.find("End of Form load\r\n") == std::string::npos) Fail("the start-up did not reach the window");
     if (log.find("Drive letter found by FindCD: D:") == std::string::npos) Fail("the demo CD was not found");
 
     std::vector<double> seconds;

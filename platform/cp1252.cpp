@@ -116,4 +116,13 @@ std::string UpperCaseAscii(std::string_view text)
     return upper;
 }
 
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperCaseAscii(a[i]) != UpperCaseAscii(b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace platform

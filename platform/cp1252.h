@@ -27,5 +27,6 @@ std::string LowerCase1252(std::string_view text);
 // a-z only, for names and keys that are plain ASCII by design.
 char UpperCaseAscii(char c);
 std::string UpperCaseAscii(std::string_view text);
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 }  // namespace platform

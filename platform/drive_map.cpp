@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -18,25 +19,7 @@ namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    }
-    return true;
-}
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 std::string environment(const char* name)
 {
@@ -79,13 +62,13 @@ std::map<char, fs::path> parseSpec(std::string_view spec)
     std::map<char, fs::path> roots;
     while (!spec.empty()) {
         std::size_t end = spec.find(';');
-        std::string_view entry = trimBlanks(spec.substr(0, end));
+        std::string_view entry = TrimBlanksAndTabs(spec.substr(0, end));
         spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
 
         std::size_t equals = entry.find('=');
         if (equals == std::string_view::npos) continue;
-        std::string_view letter = trimBlanks(entry.substr(0, equals));
-        std::string_view folder = trimBlanks(entry.substr(equals + 1));
+        std::string_view letter = TrimBlanksAndTabs(entry.substr(0, equals));
+        std::string_view folder = TrimBlanksAndTabs(entry.substr(equals + 1));
         if (letter.size() != 1 || !isAsciiLetter(letter[0])) continue;
         fs::path root{std::string(folder)};
         if (folder.empty() || !root.is_absolute()) continue;
@@ -174,7 +157,7 @@ void DriveMap::Rescan()
 // usable maps no drive at all: the user asked not to use the defaults.
 void DriveMap::Build()
 {
-    roots_ = trimBlanks(spec_).empty() ? defaultRoots() : parseSpec(spec_);
+    roots_ = TrimBlanksAndTabs(spec_).empty() ? defaultRoots() : parseSpec(spec_);
     currentDrive_.reset();
 }
 
@@ -271,7 +254,7 @@ DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
         fs::directory_iterator it(current, error);
         for (; !error && it != fs::directory_iterator(); it.increment(error)) {
             const std::string candidate = it->path().filename().native();
-            if (!equalIgnoringAsciiCase(candidate, name)) continue;
+            if (!EqualIgnoringAsciiCase(candidate, name)) continue;
             std::error_code statusError;
             if (!it->exists(statusError)) continue;
             if (!found || candidate < match) {

@@ -3,14 +3,17 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -31,7 +34,56 @@ bool isPlainName(std::string_view name, const std::filesystem::path& target)
            name.find('\0') == std::string_view::npos && target.filename() != std::filesystem::path(name);
 }
 
+// Creates prefix.XXXXXX beside the target under a name nobody holds:
+// O_EXCL never opens an existing entry nor follows a link. Each program and
+// each save gets its own file, so two saves at once never write into one.
+// The mode is the default file's (0644 less the umask, applied by the
+// system). -1 with errno on failure; created names the file (or the last
+// name tried).
+int createUnique(const std::filesystem::path& folder, std::string_view prefix, std::filesystem::path& created)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::uint64_t attempt = 0; attempt < 100; ++attempt) {
+        unsigned char noise[6];
+        if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+            // No randomness to be had: the names still differ between programs
+            // and tries, and O_EXCL keeps a clash harmless.
+            const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+            const std::uint64_t mix = (static_cast<std::uint64_t>(::getpid()) << 32) ^ now ^
+                                      (attempt * 0x9E3779B97F4A7C15u);
+            for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(mix >> (8 * i));
+        }
+        std::string name(prefix);
+        name += '.';
+        for (unsigned char byte : noise) name += kLetters[byte % (sizeof kLetters - 1)];
+        created = folder / name;
+        int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
+
+std::string DescribeWriteFailure(const FileWriteFailure& failure)
+{
+    using Step = FileWriteFailure::Step;
+    const std::string temporary = failure.temporary.filename().string();
+    const std::string target = failure.target.filename().string();
+    std::string text;
+    switch (failure.step) {
+    case Step::Create: text = "cannot create " + temporary; break;
+    case Step::Permissions: text = "cannot set the permissions of " + temporary; break;
+    case Step::Write: text = "cannot write " + temporary; break;
+    case Step::Flush: text = "cannot flush " + temporary + " to the disk"; break;
+    case Step::Close: text = "cannot close " + temporary; break;
+    case Step::Prepare: text = "the rewrite was called off before " + temporary + " replaced " + target; break;
+    case Step::Rename: text = "cannot rename " + temporary + " to " + target; break;
+    }
+    if (failure.error != 0) text += ": " + std::generic_category().message(failure.error);
+    return text;
+}
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -107,15 +159,14 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
                          FileWriteFailure* failure, const BeforeReplace& beforeReplace)
 {
     const std::filesystem::path folder = target.parent_path();
-    const std::filesystem::path temporary = folder / std::filesystem::path(std::string(tempName));
+    std::filesystem::path temporary = folder / std::filesystem::path(std::string(tempName));
     auto fail = [&](FileWriteFailure::Step step, int error) {
-        if (failure != nullptr) *failure = FileWriteFailure{step, error, temporary};
+        if (failure != nullptr) *failure = FileWriteFailure{step, error, temporary, target};
         return false;
     };
     if (!isPlainName(tempName, target)) return fail(FileWriteFailure::Step::Create, EINVAL);
 
-    // Never through a link planted at the temporary name.
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = createUnique(folder, tempName, temporary);
     if (fd < 0) return fail(FileWriteFailure::Step::Create, errno);
 
     // Removes the temporary file; errno of the failed step is what is told.

@@ -56,19 +56,29 @@ struct FileWriteFailure {
     Step step = Step::Create;
     int error = 0;
     std::filesystem::path temporary;
+    std::filesystem::path target;
 };
+
+// One line on a failed rewrite for a log or a message: the step, the file
+// names (without their folder) and the system's reason, e.g. "cannot write
+// notes.new.x8Kq2Z: No space left on device".
+std::string DescribeWriteFailure(const FileWriteFailure& failure);
 
 // Called with the complete temporary file before it replaces the target;
 // false abandons the rewrite.
 using BeforeReplace = std::function<bool(const std::filesystem::path& temporary)>;
 
-// Replaces target with bytes: tempName (a plain file name) is created beside
-// the target without following a link there, given the old target's
-// permissions (0644 less the umask when there is none), written, flushed to
-// the disk, and renamed over the target; the folder is flushed after, so the
-// rename itself is on the disk. On any error the target stays as it was, the
-// temporary file is removed (unless it could not be created: whatever is in
-// its place is not ours), *failure says why and the result is false.
+// Replaces target with bytes through a temporary file of its own beside the
+// target: tempName (a plain file name) followed by "." and six random
+// letters or digits, created afresh (never an existing name, never through a
+// link), given the old target's permissions (0644 less the umask when there
+// is none), written, flushed to the disk, and renamed over the target; the
+// folder is flushed after, so the rename itself is on the disk. Programs
+// rewriting one file at the same time each write their own temporary file:
+// the last rename wins and a reader only ever sees one whole file. Whatever
+// lies at tempName itself is neither used nor touched. On any error the
+// target stays as it was, the temporary file is removed, *failure says why
+// and the result is false.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string_view tempName,
                          FileWriteFailure* failure = nullptr, const BeforeReplace& beforeReplace = {});
 

@@ -1,6 +1,7 @@
 // A blocking HTTP GET: the reply's status and body, or a transport failure.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,11 @@ struct HttpReply {
 class HttpGetter {
 public:
     virtual ~HttpGetter() = default;
-    // The URL may hold a secret: implementations never log or show it.
-    virtual HttpReply Get(std::string_view url) = 0;
+    // The URL may hold a secret: implementations never log or show it. A
+    // body of more than maxBody bytes is no reply, whatever the transfer
+    // encoding: the transfer is cut off at the cap, so memory stays bounded
+    // by it while the bytes come in.
+    virtual HttpReply Get(std::string_view url, std::size_t maxBody) = 0;
 };
 
 }  // namespace platform

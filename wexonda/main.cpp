@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
-#include <QtGlobal>
 
 #include <ctime>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "platform/exit_hook.h"
 #include "platform/protected_store.h"
 #include "platform/qt/qt_http_getter.h"
+#include "platform/qt/qt_look.h"
 #include "platform/qt/qt_opener.h"
 #include "platform/qt/qt_printer_port.h"
 #include "platform/qt/qt_prompts.h"
@@ -28,6 +28,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    platform::ApplyProgramLook(application);
 
     const std::filesystem::path workDir = std::filesystem::current_path();
     const std::filesystem::path programFolder(
@@ -63,13 +64,5 @@ int main(int argc, char** argv)
     wexonda::TerminationRequests termination([&windows]() { windows.EndOnRequest(); });
 
     wexonda::StartupSequence(session, std::time(nullptr));
-
-    // For the start-up benchmark only: WEXONDA_BENCH_EXIT_AFTER_SHOW=1 ends
-    // the process once the shown window's first events are processed,
-    // without the shutdown, so that a measured run writes no configuration.
-    if (qEnvironmentVariableIntValue("WEXONDA_BENCH_EXIT_AFTER_SHOW") == 1) {
-        QCoreApplication::processEvents();
-        return 0;
-    }
     return application.exec();
 }

@@ -18,6 +18,9 @@ namespace platform {
 
 namespace {
 
+// What Qt may hold of a reply that has not been read yet.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
 // QNetworkReply reports an HTTP error status (4xx, 5xx) as a "content" or
 // "server" error; those are still complete replies with a body.
 bool isHttpStatusError(QNetworkReply::NetworkError error)
@@ -28,7 +31,7 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
 
 }  // namespace
 
-HttpReply QtHttpGetter::Get(std::string_view url)
+HttpReply QtHttpGetter::Get(std::string_view url, std::size_t maxBody)
 {
     HttpReply result;
     // Qt Network needs an application object and an event loop to run on.
@@ -53,13 +56,19 @@ HttpReply QtHttpGetter::Get(std::string_view url)
     QByteArray body;
     bool aborted = false;
 
+    const qint64 cap = static_cast<qint64>(std::min<std::size_t>(maxBody, std::numeric_limits<qint64>::max() / 2));
+
     QNetworkAccessManager manager;
     QNetworkReply* reply = manager.get(request);
+    // Qt's network thread otherwise reads on as fast as the bytes come,
+    // whatever this thread has taken: a body without a length (chunks, or
+    // until the close) would pile up in memory before the cap is seen. With a
+    // bounded buffer it waits for each read, so memory stays near the cap.
+    reply->setReadBufferSize(std::clamp<qint64>(cap + 1, 1, kReadBufferBytes));
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
 
-    const qint64 cap = static_cast<qint64>(std::min<std::size_t>(maxBody_, std::numeric_limits<qint64>::max() / 2));
     auto stop = [&] {
         if (aborted) return;
         aborted = true;

@@ -1,5 +1,5 @@
 // A blocking HTTP GET over Qt Network: waits on a local event loop that
-// ignores user input, with a time-out and a cap on the body size.
+// ignores user input, with a time-out and the caller's cap on the body size.
 #pragma once
 
 #include <cstddef>
@@ -10,13 +10,11 @@ namespace platform {
 
 class QtHttpGetter final : public HttpGetter {
 public:
-    explicit QtHttpGetter(int timeoutMs = 30000, std::size_t maxBody = 1 << 20)
-        : timeoutMs_(timeoutMs), maxBody_(maxBody) {}
-    HttpReply Get(std::string_view url) override;
+    explicit QtHttpGetter(int timeoutMs = 30000) : timeoutMs_(timeoutMs) {}
+    HttpReply Get(std::string_view url, std::size_t maxBody) override;
 
 private:
     int timeoutMs_;
-    std::size_t maxBody_;
 };
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 #include "wexonda/lookup/database_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +86,11 @@ protected:
         return position > 0 ? wexonda::ReadRecordAt(S(), position, call) : std::string();
     }
     Lines Log() const { return ts.log.Lines(); }
+    // What the lookup holds in memory for the index in the slot.
+    std::shared_ptr<const std::string> HeldIndex()
+    {
+        return S().lookup.indexImages.Find(S().lookup.indexSlot.Identity());
+    }
     void ClearLog() { ts.log.content.clear(); }
 
     TestSession ts{"CD"};
@@ -519,6 +526,104 @@ TEST_F(DatabaseFiles, UpdatePairsThenThePlainMainDatabase)
         EXPECT_FALSE(S().lookup.dataSlot.IsOpen());
         EXPECT_FALSE(S().lookup.indexSlot.IsOpen());
     }
+}
+
+// Files that change under an open pair (a medium taken out, a file cut
+// short) give the read failure, never a fault; the index held in memory
+// answers for the version that was opened.
+TEST_F(DatabaseFiles, FilesCutShortWhileOpen)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::uintmax_t keep;  // bytes left
+        bool directSlots;     // opened like a tool does, the index read on the disk
+        std::string want;
+        const char* logLine;
+    };
+    const std::string k1abc = Found(SmallRecords()[1]);
+    const Case cases[] = {
+        {"data file emptied", "wexonda.dat", 0, false, "", "!Could not read the data file"},
+        {"data file cut to its first byte", "wexonda.dat", 1, false, "", "!Could not read the data file"},
+        {"index emptied: the opened version answers", "wexonda.idx", 0, false, k1abc, nullptr},
+        {"index emptied, read on the disk", "wexonda.idx", 0, true, "", "!Could not read index line"},
+    };
+    for (bool scrambled : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scrambled ? " scrambled" : " plain"));
+            mkdb::DatabaseOptions options;
+            options.scrambled = scrambled;
+            Write('D', SmallRecords(), options);
+            if (c.directSlots) {
+                ASSERT_TRUE(S().lookup.dataSlot.Open(Ham0('D') / "wexonda.dat"));
+                ASSERT_TRUE(S().lookup.indexSlot.Open(Ham0('D') / "wexonda.idx"));
+                S().lookup.ScrambledData = scrambled;
+                EXPECT_FALSE(HeldIndex());
+            } else {
+                OpenOn("D:");
+                EXPECT_TRUE(HeldIndex());
+            }
+            ASSERT_EQ(Lookup("K1ABC"), k1abc);
+
+            fs::resize_file(Ham0('D') / c.file, c.keep);
+            ClearLog();
+            EXPECT_EQ(Lookup("K1ABC"), c.want);
+            if (c.logLine != nullptr) {
+                ASSERT_FALSE(Log().empty());
+                EXPECT_EQ(Log().back().rfind(c.logLine, 0), 0u) << Log().back();
+            }
+        }
+    }
+}
+
+// The index held between openings is taken again only for the same version
+// of the file: one rewritten in place with the same length, replaced by
+// another file or on another drive is read afresh.
+TEST_F(DatabaseFiles, IndexHeldInMemoryFollowsTheFile)
+{
+    // Same lengths: K1ABC and K1ABD, with the same number of fields.
+    const std::vector<std::string> first = {Rec("AA1A|182=T"), Rec("K1ABC|182=G")};
+    const std::vector<std::string> second = {Rec("AA1A|182=T"), Rec("K1ABD|182=G")};
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        char drive;
+    };
+    const Case cases[] = {
+        {"rewritten in place", [&] {
+             std::string error;
+             std::optional<mkdb::DatabaseImage> image = mkdb::BuildDatabaseImage(second, true, 1, &error);
+             ASSERT_TRUE(image) << error;
+             WriteFile(Ham0('D') / "wexonda.dat", image->data);
+             WriteFile(Ham0('D') / "wexonda.idx", image->index);
+             // Two writes within one tick of a file system's clock can share
+             // a modification time; a later edit's time differs.
+             fs::last_write_time(Ham0('D') / "wexonda.idx",
+                                 fs::last_write_time(Ham0('D') / "wexonda.idx") + std::chrono::seconds(1));
+         }, 'D'},
+        {"replaced by a new file", [&] { Write('D', second); }, 'D'},
+        {"another drive", [&] { Write('C', second); }, 'C'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Ham0('C'));
+        fs::remove_all(Ham0('D'));
+        Write('D', first);
+        OpenOn("D:");
+        ASSERT_EQ(Lookup("K1ABC"), Found(first[1]));
+        const std::uintmax_t length = fs::file_size(Ham0('D') / "wexonda.idx");
+
+        c.change();
+        OpenOn(std::string(1, c.drive) + ":");
+        EXPECT_EQ(fs::file_size(Ham0(c.drive) / "wexonda.idx"), length);
+        EXPECT_EQ(Lookup("K1ABC"), "");
+        EXPECT_EQ(Lookup("K1ABD"), Found(second[1]));
+    }
+    // The unchanged file's opening takes what is held.
+    const std::shared_ptr<const std::string> held = HeldIndex();
+    ASSERT_TRUE(held);
+    OpenOn("C:");
+    EXPECT_EQ(HeldIndex(), held);
 }
 
 TEST_F(DatabaseFiles, EmptyUpdateDataFileGivesNoRecord)

@@ -1,11 +1,14 @@
 // Tests of the log file and of opening documents.
 #include "wexonda/lookup/log.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +37,12 @@ struct FileLogSession {
     wexonda::Session session;
 };
 
+// Long enough for the sink to check again that its file is still the log.
+void WaitForPathCheck()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * wexonda::FileLogSink::kPathCheckMilliseconds));
+}
+
 TEST(FileLog, EveryWriteIsOnDiskAtOnceAndLinesAppend)
 {
     FileLogSession log;
@@ -61,8 +70,47 @@ TEST(FileLog, AppendsToWhatIsThereAndSurvivesTheFileGoingAway)
     EXPECT_EQ(log.Content(), "DATE: 11-15-2007\r\nLookupCall W1AW\r\nother\r\nFinished LookupCall\r\n");
 
     std::filesystem::remove(log.sink.File());
+    WaitForPathCheck();
     wexonda::WriteLog(log.session, "after");
     EXPECT_EQ(log.Content(), "after\r\n");
+}
+
+// The log stays open between writes; a log removed, replaced or moved away
+// meanwhile is found again at the path at the next check, so nothing more
+// goes to a file nobody reads.
+TEST(FileLog, ARemovedOrReplacedLogIsOpenedAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+        std::string after;  // the content at the path after one more line
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, "next\r\n"},
+        {"replaced by a rename over it",
+         [](const std::filesystem::path& file) {
+             WriteFile(file.parent_path() / "new.log", "new\r\n");
+             std::filesystem::rename(file.parent_path() / "new.log", file);
+         },
+         "new\r\nnext\r\n"},
+        {"moved away and created anew",
+         [](const std::filesystem::path& file) {
+             std::filesystem::rename(file, file.parent_path() / "old.log");
+             WriteFile(file, "fresh\r\n");
+         },
+         "fresh\r\nnext\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileLogSession log;
+        wexonda::WriteLog(log.session, "first");
+        c.change(log.sink.File());
+        WaitForPathCheck();
+        wexonda::WriteLog(log.session, "next");
+        EXPECT_EQ(log.Content(), c.after);
+        wexonda::WriteLog(log.session, "last");
+        EXPECT_EQ(log.Content(), c.after + "last\r\n");
+    }
 }
 
 TEST(FileLog, ResetReplacesTheContent)

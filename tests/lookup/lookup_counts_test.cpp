@@ -119,6 +119,21 @@ TEST_F(LookupCountTest, BlankOrZeroCountGivesNoLine)
     EXPECT_EQ(CountLine("K1D"), " Web site lookup count: 0000012 as of 01 Nov 2006\r\n\r\n");
 }
 
+TEST_F(LookupCountTest, CountFieldWithOtherThanDigitsGivesNoLine)
+{
+    // "1?" came from a damaged file that the fuzz target produced; the rest
+    // read as a number too by their leading digits or sign.
+    const std::vector<std::string> counts = {"1?", "12X", "+5", "1.5", "1e3", "7\x01"};
+    std::string plain = Record("", "0", "00000000");
+    std::vector<std::string> calls;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        calls.push_back("K" + std::to_string(i) + "BAD");
+        plain += Record(calls.back(), counts[i], "20261101");
+    }
+    WritePlain(plain);
+    for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(CountLine(calls[i]), "") << counts[i];
+}
+
 TEST_F(LookupCountTest, FileOfWrongLengthIsIgnored)
 {
     std::string good = Record("", "0", "00000000") + Record("W1AW", "12", "20061101");

@@ -310,7 +310,7 @@ TEST_F(LookupCallTest, WorldMapGoesToTheRecordElseTheCapital)
 class FakeHttp final : public platform::HttpGetter {
 public:
     std::string body;
-    platform::HttpReply Get(std::string_view) override { return {true, 200, body}; }
+    platform::HttpReply Get(std::string_view, std::size_t) override { return {true, 200, body}; }
 };
 
 TEST_F(LookupCallTest, StatusColourIsWhiteLocallyYellowOnlineAndKeptWhenNotFound)

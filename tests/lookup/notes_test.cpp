@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/record.h"
@@ -168,11 +169,15 @@ TEST_F(NotesTest, FailedRewriteKeepsTheOldFile)
 {
     const std::string before = "-=-=>>W1AW\r\nold\r\n-=-=>>----\r\n";
     WriteFile(notesFile(), before);
-    // Something in the way of the rewrite file: it cannot be created.
-    std::filesystem::create_directory(rewriteFile());
-    save("new");
+    {
+        // A full disk: the rewrite file cannot be written.
+        testing_support::FileSizeLimit full(0);
+        save("new");
+    }
     EXPECT_EQ(ReadFile(notesFile()), before);
-    EXPECT_NE(test.log.content.find("Could not save notes.txt"), std::string::npos);
+    // The log says which step failed and why.
+    EXPECT_NE(test.log.content.find("Could not save notes.txt: cannot write notes.new."), std::string::npos);
+    EXPECT_NE(test.log.content.find(": File too large"), std::string::npos);
 }
 
 TEST_F(NotesTest, UnwritableFolderKeepsNotesByteIdentical)

@@ -1,7 +1,11 @@
 // Tests of the online branch of a lookup (account prompt, request, the four
-// reply forms), the service address rules and the site settings file.
+// reply forms, which statuses count, the bounds on a reply and on what a box
+// shows of it), the service address rules and the site settings file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -36,14 +40,16 @@ constexpr char kNoConnection[] = "Could not perform online lookup, check your In
 constexpr char kPassword[] = "Pw&Secret 42";
 
 // Hands out scripted replies in order (no reply at all when they run out)
-// and keeps every URL asked for.
+// and keeps every URL and body cap asked for.
 class ScriptedHttp final : public platform::HttpGetter {
 public:
     std::deque<HttpReply> replies;
     std::vector<std::string> urls;
-    HttpReply Get(std::string_view url) override
+    std::vector<std::size_t> caps;
+    HttpReply Get(std::string_view url, std::size_t maxBody) override
     {
         urls.emplace_back(url);
+        caps.push_back(maxBody);
         if (replies.empty()) return {};
         HttpReply reply = replies.front();
         replies.pop_front();
@@ -175,6 +181,7 @@ TEST_F(OnlineLookupTest, ARecordReplyIsParsedAsItComesWithItsLineEndsKept)
     ASSERT_EQ(http.urls.size(), 1u);
     EXPECT_EQ(http.urls[0], "https://lookup.example.net/call?username=K1ABC&password=Pw%26Secret%2042&rawlookup=1"
                             "&callsign=W1AW&program=WexondaCallsignLookup");
+    EXPECT_EQ(http.caps, std::vector<std::size_t>{std::size_t{1} << 20});
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(session().lookup.fields[wexonda::FieldCallsign], "W1AW");
     EXPECT_EQ(session().lookup.fields[wexonda::FieldClass], "E");
@@ -210,7 +217,7 @@ TEST_F(OnlineLookupTest, RepliesThatAreNoRecordLeaveTheRecordEmpty)
         s.http = &http;
         s.view = &view;
         s.site.OnlineLookupAddress = "lookup.example.net";
-        s.account = {"K1ABC", kPassword, ""};
+        s.account = {"K1ABC", kPassword, "", ""};
         http.replies.push_back(c.reply);
 
         EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
@@ -227,6 +234,117 @@ TEST_F(OnlineLookupTest, RepliesThatAreNoRecordLeaveTheRecordEmpty)
             EXPECT_TRUE(ts.prompts.shown.empty());
         }
         EXPECT_EQ(view.calls.back(), "busy off");
+    }
+}
+
+// Only an error status (400 and up) lets the service's "ERROR:" and
+// "NOT FOUND:" texts through; a success passes its body as it is; anything
+// else is a lost reply.
+TEST_F(OnlineLookupTest, TheStatusDecidesWhichBodiesCount)
+{
+    enum class Outcome { Record, Question, NoMatch, NoConnection };
+    struct Case {
+        int status;
+        std::string body;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {200, kRecord, Outcome::Record},
+        {203, kRecord, Outcome::Record},
+        {200, "ERROR: Bad password.", Outcome::Question},
+        {200, "NOT FOUND: W1AW", Outcome::NoMatch},
+        {204, "", Outcome::NoConnection},
+        {300, "ERROR: Bad password.", Outcome::NoConnection},
+        {301, "ERROR: Bad password.", Outcome::NoConnection},
+        {302, "NOT FOUND: W1AW", Outcome::NoConnection},
+        {304, "ERROR: Bad password.", Outcome::NoConnection},
+        {307, kRecord, Outcome::NoConnection},
+        {399, "ERROR: Bad password.", Outcome::NoConnection},
+        {400, "ERROR: Bad password.", Outcome::Question},
+        {401, "ERROR: Bad password.", Outcome::Question},
+        {404, "NOT FOUND: W1AW", Outcome::NoMatch},
+        {404, kRecord, Outcome::NoConnection},
+        {500, "ERROR: Bad password.", Outcome::Question},
+        {503, "NOT FOUND: W1AW", Outcome::NoMatch},
+        {503, "<html>ERROR: Bad password.</html>", Outcome::NoConnection},
+        {599, "ERROR: Bad password.", Outcome::Question},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        TestSession ts;
+        ScriptedHttp http;
+        wexonda::Session& s = *ts.session;
+        s.http = &http;
+        s.site.OnlineLookupAddress = "lookup.example.net";
+        s.account = {"K1ABC", kPassword, "", ""};
+        http.replies.push_back(reply(c.status, c.body));
+        ts.prompts.answers.push_back(Answer::No);
+
+        EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
+
+        EXPECT_EQ(http.urls.size(), 1u);
+        EXPECT_EQ(s.lookup.fields[wexonda::FieldCallsign], c.outcome == Outcome::Record ? "W1AW" : "");
+        EXPECT_EQ(s.lookup.RecordText.empty(), c.outcome != Outcome::Record);
+        switch (c.outcome) {
+        case Outcome::Record:
+        case Outcome::NoMatch: EXPECT_TRUE(ts.prompts.shown.empty()); break;
+        case Outcome::Question:
+            ASSERT_EQ(ts.prompts.shown.size(), 1u);
+            EXPECT_EQ(ts.prompts.shown[0].kind, "ask");
+            EXPECT_EQ(ts.prompts.shown[0].text.substr(0, 22), "ERROR: Bad password.  ");
+            break;
+        case Outcome::NoConnection:
+            ASSERT_EQ(ts.prompts.shown.size(), 1u);
+            EXPECT_EQ(ts.prompts.shown[0].text, kNoConnection);
+            break;
+        }
+    }
+}
+
+// The service's text in the question box is bounded and printable; the
+// user's name and the question after it are always there in full.
+TEST_F(OnlineLookupTest, TheServicesTextIsShownBoundedAndWithoutControlCharacters)
+{
+    const std::string question = "  Your current user name is 'K1ABC'.  Do you want to re-enter your user name "
+                                 "and/or password?";
+    std::string allControls;
+    for (int b = 0; b < 0x20; ++b) allControls += static_cast<char>(b);
+    allControls += '\x7F';
+    const std::string ten = "ERROR: 123";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"short, kept as it is", "ERROR: Bad password.\r\nTry again.", "ERROR: Bad password.\r\nTry again."},
+        {"controls dropped, CR and LF kept", "ERROR: a" + allControls + "b\xB5\x80\xFF", "ERROR: a\n\rb\xB5\x80\xFF"},
+        {"exactly 1,000", "ERROR:" + std::string(994, 'x'), "ERROR:" + std::string(994, 'x')},
+        {"1,001", "ERROR:" + std::string(995, 'x'), "ERROR:" + std::string(991, 'x') + "..."},
+        {"1,000 after the controls are dropped", "ERROR:" + std::string(994, 'x') + std::string(50, '\x01'),
+         "ERROR:" + std::string(994, 'x')},
+        {"960 KB", "ERROR:" + std::string(960 * 1024, 'y'), "ERROR:" + std::string(991, 'y') + "..."},
+        {"960 KB of lines", "ERROR:" + std::string(480 * 1024, '\n') + std::string(480 * 1024, '\x07'),
+         "ERROR:" + std::string(991, '\n') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSession ts;
+        ScriptedHttp http;
+        wexonda::Session& s = *ts.session;
+        s.http = &http;
+        s.site.OnlineLookupAddress = "lookup.example.net";
+        s.account = {"K1ABC", kPassword, "", ""};
+        http.replies.push_back(reply(500, c.body));
+        ts.prompts.answers.push_back(Answer::No);
+
+        EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
+
+        ASSERT_EQ(ts.prompts.shown.size(), 1u);
+        EXPECT_EQ(ts.prompts.shown[0].kind, "ask");
+        EXPECT_EQ(ts.prompts.shown[0].text, c.shown + question);
+        EXPECT_LE(c.shown.size(), 1000u);
+        EXPECT_EQ(wexonda::ServerTextForBox(c.body), c.shown);
     }
 }
 
@@ -272,7 +390,7 @@ TEST_F(OnlineLookupTest, AnErrorAnsweredNoOrClosedEndsWithoutARecord)
         wexonda::Session& s = *ts.session;
         s.http = &http;
         s.site.OnlineLookupAddress = "lookup.example.net";
-        s.account = {"K1ABC", kPassword, ""};
+        s.account = {"K1ABC", kPassword, "", ""};
         http.replies.push_back(reply(200, "ERROR: Account expired."));
         ts.prompts.answers.push_back(answer);
 
@@ -305,7 +423,7 @@ TEST_F(OnlineLookupTest, AnErrorAnsweredYesThenCancelledEndsTheLookup)
 
 TEST_F(OnlineLookupTest, WithoutAnAccountTheLookupEndsAndNothingElseChanges)
 {
-    session().account = {"", "", ""};
+    session().account = {"", "", "", ""};
     session().lookup.RecordText = "previous";
     session().lookup.fields[wexonda::FieldCallsign] = "K9OLD";
 
@@ -335,7 +453,7 @@ TEST_F(OnlineLookupTest, WithoutAnAccountTheLookupEndsAndNothingElseChanges)
 
 TEST_F(OnlineLookupTest, AMissingPasswordAsksForBothAndAHalfAnswerIsNotEnough)
 {
-    session().account = {"K1ABC", "", ""};
+    session().account = {"K1ABC", "", "", ""};
     ts.prompts.inputs.push_back("W3DEF");
     ts.prompts.inputs.push_back(std::nullopt);
 
@@ -369,7 +487,7 @@ TEST_F(OnlineLookupTest, AnUnusableServiceFailsLikeALostConnection)
         wexonda::Session& s = *ts.session;
         s.http = c.withClient ? &http : nullptr;
         s.site.OnlineLookupAddress = c.address;
-        s.account = {"K1ABC", kPassword, ""};
+        s.account = {"K1ABC", kPassword, "", ""};
         http.replies.push_back(reply(200, kRecord));
 
         EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
@@ -410,7 +528,7 @@ TEST_F(OnlineLookupTest, RepliesOfAnyBytesAreHandledSafely)
         wexonda::Session& s = *ts.session;
         s.http = &http;
         s.site.OnlineLookupAddress = "lookup.example.net";
-        s.account = {"K1ABC", kPassword, ""};
+        s.account = {"K1ABC", kPassword, "", ""};
         http.replies.push_back(reply(200, body));
         ts.prompts.answers.push_back(Answer::No);
 
@@ -479,6 +597,35 @@ TEST_F(OnlineLookupTest, AnErrorStatusWithTheServicesTextTakesTheErrorPath)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].kind, "ask");
     EXPECT_EQ(shown()[0].text.substr(0, 10), "ERROR: x  ");
+}
+
+// Peak resident memory of this process so far, in bytes.
+std::uint64_t PeakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+// A reply that never ends (chunks, no length) fails the lookup once it passes
+// the cap, and memory grows by little more than the cap while it comes in.
+TEST_F(OnlineLookupTest, AnEndlessChunkedReplyFailsWithoutFillingMemory)
+{
+    testing_support::CoreApplication();
+    testing_support::ChunkedHttpServer server(std::uint64_t{200} << 20);
+    platform::QtHttpGetter getter(60000);
+    session().http = &getter;
+    session().site.OnlineLookupAddress = server.Base();
+
+    const std::uint64_t before = PeakResidentBytes();
+    EXPECT_TRUE(wexonda::OnlineLookup(session(), "W1AW"));
+    const std::uint64_t growth = PeakResidentBytes() - before;
+
+    EXPECT_LT(growth, std::uint64_t{64} << 20) << "peak grew by " << (growth >> 20) << " MiB";
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].text, kNoConnection);
+    EXPECT_EQ(session().lookup.RecordText, "");
+    EXPECT_EQ(session().lookup.fields[wexonda::FieldCallsign], "");
 }
 
 TEST(ReadSiteSettings, ReadsTheAddressLineAndSkipsTheRest)

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/lookup_fixture.h"
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/state/session.h"
@@ -134,7 +138,11 @@ TEST_F(OverlayTest, UnopenableUpdatePairIsSkippedWithALogLine)
     S().updates.UpdateFiles[2] = "200702";
 
     wexonda::LookupCall(S(), "W1AW");
-    EXPECT_TRUE(Logged("!Could not open update file 200701"));
+    std::vector<std::string> skipped;
+    for (const std::string& line : ts.log.Lines()) {
+        if (line.find("200701") != std::string::npos && line.rfind("LookupSuppCall ", 0) != 0) skipped.push_back(line);
+    }
+    EXPECT_EQ(skipped, (std::vector<std::string>{"!Could not open update file 200701"}));
     EXPECT_EQ(State().fields[wexonda::FieldFirstName], "FEBRUARY");
     EXPECT_TRUE(State().FromUpdates);
     EXPECT_TRUE(Logged("W1AW found"));
@@ -294,12 +302,101 @@ TEST_F(OverlayTest, FailedRewriteLeavesTheUserFileAsItWas)
     UserFileFixture f = MixedUserFile();
     const std::string before = CrLfLines(f.lines);
     WriteFile(UserFile(), before);
-    // The rewrite file cannot be created where a folder of its name stands.
-    std::filesystem::create_directory(ts.Work() / "wexonda.out");
-
-    wexonda::DeleteUserRecord(S(), "W1AW");
+    {
+        // A full disk: the rewrite file cannot be written.
+        testing_support::FileSizeLimit full(0);
+        wexonda::DeleteUserRecord(S(), "W1AW");
+    }
     EXPECT_EQ(ReadFile(UserFile()), before);
-    EXPECT_TRUE(Logged("!Could not rewrite wexonda.usr"));
+    EXPECT_TRUE(ts.log.content.find("!Could not rewrite wexonda.usr: cannot write wexonda.out.") != std::string::npos);
+}
+
+// Yes to the question, and the lines cannot be removed: the user is told,
+// the file keeps its lines and the newer record is shown.
+TEST_F(OverlayTest, RemovalThatFailsAfterYesSaysSo)
+{
+    struct Case {
+        const char* name;
+        platform::Answer answer;
+        bool blockRewrite;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the rewrite cannot be written", platform::Answer::Yes, true, true},
+        {"removed", platform::Answer::Yes, false, false},
+        {"answered No", platform::Answer::No, true, false},
+    };
+    const std::string message = "The edited record of W1AW could not be removed from wexonda.usr.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(ts.Work() / "wexonda.out");
+        ts.prompts.shown.clear();
+        ts.log.content.clear();
+        WriteMain({"W1AW|197=20070201|184=MAIN"});
+        UserFileFixture f = MixedUserFile();
+        const std::string before = CrLfLines(f.lines);
+        WriteFile(UserFile(), before);
+        std::optional<testing_support::FileSizeLimit> full;
+        if (c.blockRewrite) full.emplace(0);
+        ts.prompts.answers = {c.answer};
+
+        wexonda::LookupCall(S(), "W1AW");
+
+        ASSERT_EQ(ts.prompts.shown.size(), c.told ? 2u : 1u);
+        EXPECT_EQ(ts.prompts.shown[0].text, kQuestion);
+        if (c.told) {
+            EXPECT_EQ(ts.prompts.shown[1].kind, "message");
+            EXPECT_EQ(ts.prompts.shown[1].text, message);
+            EXPECT_EQ(ts.prompts.shown[1].title, "Wexonda");
+            EXPECT_TRUE(ts.log.content.find("!Could not rewrite wexonda.usr: cannot write wexonda.out.") != std::string::npos);
+        }
+        const bool removed = c.answer == platform::Answer::Yes && !c.blockRewrite;
+        EXPECT_EQ(ReadFile(UserFile()), removed ? f.survivors : before);
+        EXPECT_EQ(State().fields[wexonda::FieldFirstName], c.answer == platform::Answer::Yes ? "MAIN" : "OLD2");
+    }
+}
+
+// The file's lines are held between searches; any change to the file is
+// seen by the next search.
+TEST_F(OverlayTest, UserFileChangesAreSeenByTheNextSearch)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string firstName;  // W1AW's after the change, "" for no user record
+    };
+    const std::string one = Record("W1AW|197=20070301|184=ONE");
+    const std::string two = Record("W1AW|197=20070301|184=TWO");  // as long as one
+    const Case cases[] = {
+        {"a line appended", [&] { AppendUser({"W1AW|197=20070301|184=APPENDED"}); }, "APPENDED"},
+        {"rewritten in place, same length", [&] {
+             WriteFile(UserFile(), CrLfLines({two}));
+             // Two writes within one tick of a file system's clock can share
+             // a modification time; a later edit's time differs.
+             std::filesystem::last_write_time(UserFile(), std::filesystem::last_write_time(UserFile()) +
+                                                              std::chrono::seconds(1));
+         }, "TWO"},
+        {"replaced by a rename", [&] {
+             WriteFile(ts.Work() / "new.usr", CrLfLines({two}));
+             std::filesystem::rename(ts.Work() / "new.usr", UserFile());
+         }, "TWO"},
+        {"removed", [&] { std::filesystem::remove(UserFile()); }, ""},
+        {"emptied", [&] { WriteFile(UserFile(), ""); }, ""},
+        {"unchanged", [] {}, "ONE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(UserFile(), CrLfLines({one}));
+        S().lookup.fields.Clear();
+        wexonda::SearchUserEdited(S(), "W1AW");
+        ASSERT_EQ(State().fields[wexonda::FieldFirstName], "ONE");
+
+        c.change();
+        S().lookup.fields.Clear();
+        wexonda::SearchUserEdited(S(), "W1AW");
+        EXPECT_EQ(State().fields[wexonda::FieldFirstName], c.firstName);
+        EXPECT_EQ(State().fields[wexonda::FieldCallsign], c.firstName.empty() ? "" : "W1AW");
+    }
 }
 
 TEST_F(OverlayTest, UpdateMissingTheCallsignLeavesRecordAndFlags)

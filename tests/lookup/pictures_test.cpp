@@ -205,17 +205,20 @@ TEST_F(PicturesTest, PhotoFollowsTheListAndTheFilesPresent)
         std::vector<std::string> files;  // under photos\W\, each 100x100
         const char* shown;                // "" when the photo stays hidden
         bool largePhoto;
+        // The caption's italic afterwards. The previous record left it
+        // italic; only a listed callsign sets it afresh.
+        bool italic;
     };
     const Case cases[] = {
-        {"both pictures", "K1ABC\r\nW1AW\r\n", {"W1AW.jpg", "W1AW-.jpg"}, "W1AW.jpg", true},
-        {"only the second", "W1AW\r\n", {"W1AW-.jpg"}, "W1AW-.jpg", true},
-        {"only the first", "W1AW\r\n", {"W1AW.jpg"}, "W1AW.jpg", false},
-        {"listed without files", "W1AW\r\n", {}, "", false},
-        {"files but not listed", "K1ABC\r\n", {"W1AW.jpg", "W1AW-.jpg"}, "", false},
-        {"lower case list line", "w1aw\r\n", {"W1AW.jpg"}, "W1AW.jpg", false},
-        {"LF-only list, no final line end", "K1ABC\nW1AW", {"W1AW.jpg"}, "W1AW.jpg", false},
-        {"a blank is part of the line", "W1AW \r\n", {"W1AW.jpg"}, "", false},
-        {"no list", nullptr, {"W1AW.jpg"}, "", false},
+        {"both pictures", "K1ABC\r\nW1AW\r\n", {"W1AW.jpg", "W1AW-.jpg"}, "W1AW.jpg", true, true},
+        {"only the second", "W1AW\r\n", {"W1AW-.jpg"}, "W1AW-.jpg", true, true},
+        {"only the first", "W1AW\r\n", {"W1AW.jpg"}, "W1AW.jpg", false, false},
+        {"listed without files", "W1AW\r\n", {}, "", false, false},
+        {"files but not listed", "K1ABC\r\n", {"W1AW.jpg", "W1AW-.jpg"}, "", false, true},
+        {"lower case list line", "w1aw\r\n", {"W1AW.jpg"}, "W1AW.jpg", false, false},
+        {"LF-only list, no final line end", "K1ABC\nW1AW", {"W1AW.jpg"}, "W1AW.jpg", false, false},
+        {"a blank is part of the line", "W1AW \r\n", {"W1AW.jpg"}, "", false, true},
+        {"no list", nullptr, {"W1AW.jpg"}, "", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +240,7 @@ TEST_F(PicturesTest, PhotoFollowsTheListAndTheFilesPresent)
             EXPECT_EQ(fresh.photo.loaded.filename(), c.shown);
         }
         EXPECT_EQ(fresh.largePhotoEnabled, c.largePhoto);
-        EXPECT_EQ(fresh.largePhotoItalic, c.largePhoto);
+        EXPECT_EQ(fresh.largePhotoItalic, c.italic);
     }
     session().pictures = &pictures;
 }

@@ -142,7 +142,7 @@ TEST_F(CommandsTest, AboutNamesVersionDriveAndDatabaseDate)
     MenuAboutOxbel_Click(S());
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               "Wexonda CD-ROM software\r\nVersion 1.0\r\n\r\nCurrent database drive letter: D\r\n"
-                              "Wexonda database date: 11/01/2026 12:00:00 PM\r\n\r\n"});
+                              "Wexonda database date: 11/1/2026 12:00:00 PM\r\n\r\n"});
 }
 
 TEST_F(CommandsTest, AboutWithEmptyDriveUsesTheCurrentDrive)
@@ -178,10 +178,10 @@ TEST(GeneralDateTextTest, TwelveHourClock)
         int hour, minute, second;
         const char* text;
     };
-    for (const Case& c : std::vector<Case>{{0, 0, 0, "01/02/2026 12:00:00 AM"},
-                                           {9, 5, 7, "01/02/2026 09:05:07 AM"},
-                                           {12, 30, 0, "01/02/2026 12:30:00 PM"},
-                                           {23, 59, 59, "01/02/2026 11:59:59 PM"}}) {
+    for (const Case& c : std::vector<Case>{{0, 0, 0, "1/2/2026 12:00:00 AM"},
+                                           {9, 5, 7, "1/2/2026 9:05:07 AM"},
+                                           {12, 30, 0, "1/2/2026 12:30:00 PM"},
+                                           {23, 59, 59, "1/2/2026 11:59:59 PM"}}) {
         std::tm at = local;
         at.tm_hour = c.hour;
         at.tm_min = c.minute;

@@ -1,6 +1,7 @@
 // The configuration file: the design defaults written byte for byte, a full
 // round trip, the reader's value rules over a table of lines, the crash
-// marker, the protected password and the atomic rewrite.
+// marker, the protected password (kept when it cannot be recovered) and the
+// atomic rewrite.
 #include "wexonda/mainwindow/configuration.h"
 
 #include <gmock/gmock.h>
@@ -12,10 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <locale>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
+#include "wexonda/lookup/online_lookup.h"
 
 namespace {
 
@@ -31,6 +35,9 @@ namespace fs = std::filesystem;
 // 1280 x 960 pixels.
 constexpr double kScreenWidth = 19200;
 constexpr double kScreenHeight = 14400;
+// The main window before the file is read.
+constexpr double kMainWidth = 8100;
+constexpr double kMainHeight = 6300;
 
 const std::string kDesignFile =
     "CALL=\r\n"
@@ -107,6 +114,7 @@ protected:
     {
         ConfigurationHooks hooks;
         hooks.screen = {kScreenWidth, kScreenHeight};
+        hooks.mainWindowSize = {kMainWidth, kMainHeight};
         hooks.CenterForm = [&calls](int which) { calls.centered.push_back(which); };
         hooks.ChangeBackColor = [&calls](std::uint32_t c) {
             calls.back.push_back(c);
@@ -203,7 +211,7 @@ TEST_F(ConfigurationTest, EverySettingSurvivesARoundTrip)
     s.ViewLeft = 240;
     s.ViewWidth = 5000;
     s.ViewHeight = 6000;
-    S().account = {"w1aw", " Pass Word ", "me@example.com"};
+    S().account = {"w1aw", " Pass Word ", "me@example.com", ""};
 
     Calls calls;
     wexonda::WriteConfiguration(S(), Hooks(calls));
@@ -334,9 +342,10 @@ TEST_F(ConfigurationTest, ReaderAppliesEachValueRule)
          {}},
         {"main window below the screen", "MAINTOP=20000\r\nMAINLEFT=19200\r\nMAINLEFT=19201\r\n",
          [](const Session& s, const Calls& c) {
-             EXPECT_FALSE(s.settings.MainTop.has_value());
-             EXPECT_EQ(s.settings.MainLeft, 19200.0);
-             EXPECT_THAT(c.centered, ::testing::ElementsAre(1, 1));
+             // The last line centres both: the design size on the screen.
+             EXPECT_EQ(s.settings.MainTop, (kScreenHeight - kMainHeight) / 2);
+             EXPECT_EQ(s.settings.MainLeft, (kScreenWidth - kMainWidth) / 2);
+             EXPECT_TRUE(c.centered.empty());
          },
          {}},
         {"field-search window", "TOPFIELD=300\r\nTOPFIELD=0\r\nLEFTFIELD=-5\r\nLEFTFIELD=99999\r\n",
@@ -481,6 +490,41 @@ TEST_F(ConfigurationTest, ReaderAppliesEachValueRule)
         EXPECT_EQ(fresh.log.Lines(), c.log);
         EXPECT_TRUE(fresh.prompts.shown.empty());
         EXPECT_FALSE(fs::exists(fresh.Work() / "readingconfig"));
+    }
+}
+
+TEST_F(ConfigurationTest, MainWindowCentresWithTheSizeReadSoFar)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        double top, left;
+    };
+    const std::vector<Case> cases = {
+        {"size before the place", "MAINWIDTH=9000\r\nMAINHEIGHT=7000\r\nMAINTOP=99999\r\n",
+         (kScreenHeight - 7000) / 2, (kScreenWidth - 9000) / 2},
+        {"size after the place", "MAINTOP=99999\r\nMAINWIDTH=9000\r\nMAINHEIGHT=7000\r\n",
+         (kScreenHeight - kMainHeight) / 2, (kScreenWidth - kMainWidth) / 2},
+        {"height between the two places", "MAINLEFT=99999\r\nMAINHEIGHT=7001\r\nMAINTOP=99999\r\n",
+         (kScreenHeight - 7001) / 2, (kScreenWidth - kMainWidth) / 2},
+        {"a later place overrides the centre", "MAINHEIGHT=7000\r\nMAINTOP=99999\r\nMAINLEFT=450\r\n",
+         (kScreenHeight - 7000) / 2, 450},
+        {"a place after the size line", "MAINTOP=300\r\nMAINHEIGHT=7000\r\nMAINLEFT=99999\r\n",
+         (kScreenHeight - 7000) / 2, (kScreenWidth - kMainWidth) / 2},
+        // A window larger than the screen keeps the fraction and the sign.
+        {"larger than the screen", "MAINHEIGHT=15001\r\nMAINTOP=99999\r\n", (kScreenHeight - 15001) / 2,
+         (kScreenWidth - kMainWidth) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSession fresh;
+        Calls calls;
+        WriteFile(fresh.Work() / "wexonda.cfg", c.file);
+        wexonda::ReadConfiguration(*fresh.session, Hooks(calls));
+        EXPECT_EQ(fresh.session->settings.MainTop, c.top);
+        EXPECT_EQ(fresh.session->settings.MainLeft, c.left);
+        EXPECT_TRUE(calls.centered.empty());
+        EXPECT_TRUE(fresh.log.Lines().empty());
     }
 }
 
@@ -652,6 +696,83 @@ TEST_F(ConfigurationTest, AnExposedKeyFileStoresNoPassword)
     EXPECT_EQ(ts.log.content.find("SECRET"), std::string::npos);
 }
 
+// The protected text of the file's password line.
+std::string ProtectedValue(const std::string& file)
+{
+    const std::string key = "\r\nINTERNETPASSWORDPROTECTED=";
+    const std::size_t at = file.find(key);
+    if (at == std::string::npos) return "(no line)";
+    const std::size_t start = at + key.size();
+    return file.substr(start, file.find("\r\n", start) - start);
+}
+
+TEST_F(ConfigurationTest, ARefusedKeyKeepsTheStoredPassword)
+{
+    Calls calls;
+    S().account.AccountPassword = "secret";
+    wexonda::WriteConfiguration(S(), Hooks(calls));
+    const std::string sealed = ProtectedValue(ReadFile(Config()));
+    ASSERT_FALSE(sealed.empty());
+    const fs::path key = ts.dir.Path() / "keys" / "wexonda" / "password.key";
+    ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+
+    // A start and a shutdown while others can read the key: no password in
+    // the run, the protected text written back exactly as it was.
+    TestSession run;
+    WriteFile(run.Work() / "wexonda.cfg", ReadFile(Config()));
+    wexonda::ReadConfiguration(*run.session, Hooks(calls));
+    EXPECT_EQ(run.session->account.AccountPassword, "");
+    wexonda::WriteConfiguration(*run.session, Hooks(calls));
+    EXPECT_EQ(ProtectedValue(ReadFile(run.Work() / "wexonda.cfg")), sealed);
+    EXPECT_EQ(run.log.content.find("SECRET"), std::string::npos);
+
+    // The key put right: the next start has the password back.
+    ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
+    TestSession next;
+    WriteFile(next.Work() / "wexonda.cfg", ReadFile(run.Work() / "wexonda.cfg"));
+    wexonda::ReadConfiguration(*next.session, Hooks(calls));
+    EXPECT_EQ(next.session->account.AccountPassword, "SECRET");
+    EXPECT_EQ(next.session->account.KeptProtectedPassword, "");
+}
+
+TEST_F(ConfigurationTest, ATypedPasswordReplacesTheUnrecoveredOne)
+{
+    Calls calls;
+    // Sealed with another user's key: this user cannot recover it.
+    S().account.AccountPassword = "theirs";
+    wexonda::WriteConfiguration(S(), Hooks(calls, "other-user"));
+    const std::string theirs = ProtectedValue(ReadFile(Config()));
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> typed;  // nullopt: the input box cancelled
+        bool kept;
+    };
+    for (const Case& c : std::vector<Case>{{"typed", std::string("Mine"), false},
+                                           {"cancelled", std::nullopt, true},
+                                           {"left empty", std::string(""), true}}) {
+        SCOPED_TRACE(c.name);
+        TestSession run;
+        WriteFile(run.Work() / "wexonda.cfg", ReadFile(Config()));
+        wexonda::ReadConfiguration(*run.session, Hooks(calls));
+        EXPECT_EQ(run.session->account.AccountPassword, "");
+        // The online lookup's prompt, where the user types the password.
+        run.prompts.inputs = {std::string("w1aw"), c.typed};
+        wexonda::PromptOnlineCredentials(*run.session);
+        wexonda::WriteConfiguration(*run.session, Hooks(calls));
+        const std::string written = ProtectedValue(ReadFile(run.Work() / "wexonda.cfg"));
+        if (c.kept) {
+            EXPECT_EQ(written, theirs);
+        } else {
+            EXPECT_NE(written, theirs);
+            TestSession next;
+            WriteFile(next.Work() / "wexonda.cfg", ReadFile(run.Work() / "wexonda.cfg"));
+            wexonda::ReadConfiguration(*next.session, Hooks(calls));
+            EXPECT_EQ(next.session->account.AccountPassword, "MINE");
+        }
+    }
+}
+
 TEST_F(ConfigurationTest, WriterForms)
 {
     Settings& s = S().settings;
@@ -681,15 +802,18 @@ TEST_F(ConfigurationTest, WriterForms)
 TEST_F(ConfigurationTest, AFailedWriteKeepsTheOldFile)
 {
     WriteFile(Config(), "CALL=OLD\r\n");
-    // The rewrite file cannot be made when a folder holds its name.
-    fs::create_directory(ts.Work() / "wexonda.cfg.new");
     Calls calls;
-    wexonda::WriteConfiguration(S(), Hooks(calls));
+    {
+        // A full disk: the rewrite file cannot be written.
+        testing_support::FileSizeLimit full(0);
+        wexonda::WriteConfiguration(S(), Hooks(calls));
+    }
     EXPECT_EQ(ReadFile(Config()), "CALL=OLD\r\n");
-    EXPECT_THAT(LogLines(), ::testing::ElementsAre("Could not write wexonda.cfg"));
+    EXPECT_THAT(LogLines(),
+                ::testing::ElementsAre(::testing::MatchesRegex(
+                    "Could not write wexonda.cfg: cannot write wexonda.cfg.new.[A-Za-z0-9]{6}: File too large")));
 
     // Once it can, the file is replaced whole and keeps its permissions.
-    fs::remove(ts.Work() / "wexonda.cfg.new");
     ASSERT_EQ(::chmod(Config().c_str(), 0600), 0);
     wexonda::WriteConfiguration(S(), Hooks(calls));
     EXPECT_EQ(ReadFile(Config()), kDesignFile);

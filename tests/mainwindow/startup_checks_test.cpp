@@ -152,21 +152,21 @@ TEST_F(DriveChecksTest, DriveWithoutDatabaseSearchesAgainAndStillLooksForPicture
     EXPECT_FALSE(Logged("  Flags NOT found"));
 }
 
-TEST_F(DriveChecksTest, NewerProgramOfferNeverEndsTheStartUp)
+TEST_F(DriveChecksTest, NewerProgramIsNamedAndTheStartUpGoesOn)
 {
     WriteDatabase('D', "20261101");
     WritePictures('D');
     S().lookup.DatabaseDrive = "D:";
     const fs::path installed = ts.Drive('C') / "wexonda" / "wexonda.exe";
     const fs::path offered = ts.Drive('D') / "wexonda" / "setup" / "wexonda.exe";
-    const std::string question =
-        "A newer, updated version of this Wexonda Callsign Lookup software was found on the Wexonda CD.  Do you "
-        "want to install the newer software?";
+    const std::string notice =
+        "A newer, updated version of this Wexonda Callsign Lookup software was found on the Wexonda CD "
+        "(D:\\wexonda\\setup\\wexonda.exe).  Please install the newer software.";
 
     struct Case {
         const char* installed;  // "" for no program on the current drive
         const char* offered;    // "" for none on the database drive
-        bool asked;
+        bool told;
     };
     for (const Case& c : std::vector<Case>{{"20070101", "20070102", true},
                                            {"20070102", "20070102", false},
@@ -179,24 +179,23 @@ TEST_F(DriveChecksTest, NewerProgramOfferNeverEndsTheStartUp)
         fs::remove(offered, ignored);
         if (*c.installed != '\0') WriteDated(installed, c.installed);
         if (*c.offered != '\0') WriteDated(offered, c.offered);
-        for (platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
-            ts.prompts.shown.clear();
-            ts.prompts.answers = {answer};
-            ts.log.content.clear();
-            S().display.Set("");
-            Run();
-            EXPECT_EQ(ts.exit.calls.size(), 0u);
-            ASSERT_EQ(ts.prompts.shown.size(), c.asked ? 1u : 0u);
-            if (c.asked) {
-                EXPECT_EQ(ts.prompts.shown[0].text, question);
-                EXPECT_EQ(ts.prompts.shown[0].buttons, platform::Buttons::YesNo);
-                EXPECT_EQ(ts.prompts.shown[0].icon, platform::Icon::Question);
-            }
-            const bool noted = ts.log.content.find("is not supported") != std::string::npos;
-            EXPECT_EQ(noted, c.asked && answer == platform::Answer::Yes);
-            // The start-up went on past the offer.
-            EXPECT_TRUE(Logged("AuditSuppFiles"));
+        ts.prompts.shown.clear();
+        ts.log.content.clear();
+        S().display.Set("");
+        Run();
+        EXPECT_EQ(ts.exit.calls.size(), 0u);
+        ASSERT_EQ(ts.prompts.shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            // A message with only an OK button: nothing is offered that
+            // this program could not do.
+            EXPECT_EQ(ts.prompts.shown[0].kind, "message");
+            EXPECT_EQ(ts.prompts.shown[0].text, notice);
+            EXPECT_EQ(ts.prompts.shown[0].title, "Wexonda");
+            EXPECT_EQ(ts.prompts.shown[0].icon, platform::Icon::Information);
         }
+        // The start-up went on past the notice.
+        EXPECT_TRUE(Logged("AuditSuppFiles"));
+        EXPECT_NE(S().display.Text().find("Using database found on drive D:\r\n"), std::string::npos);
     }
 }
 

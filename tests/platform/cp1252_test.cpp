@@ -111,4 +111,26 @@ TEST(Cp1252, AsciiUpperCaseLeavesEveryOtherByte)
     EXPECT_EQ(UpperCaseAscii("c:\\ham0\\wexonda.dat \xE9\xFF"), "C:\\HAM0\\WEXONDA.DAT \xE9\xFF");
 }
 
+TEST(Cp1252, EqualIgnoringAsciiCaseFoldsOnlyAsciiLetters)
+{
+    struct Case {
+        std::string_view a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"LocalHost", "localhost", true},
+        {"HTTPS", "https", true},
+        {"WEXONDA.DAT", "wexonda.dat", true},
+        {"https", "http", false},
+        {"\xC9", "\xE9", false},  // E acute: no ASCII letter
+        {"[", "{", false},         // 0x5B and 0x7B differ by the case bit alone
+        {"@", "`", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::EqualIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " ~ " << c.b;
+        EXPECT_EQ(platform::EqualIgnoringAsciiCase(c.b, c.a), c.equal) << c.b << " ~ " << c.a;
+    }
+}
+
 }  // namespace

@@ -1,12 +1,16 @@
 // Tests of the whole-file read (bytes as stored, its errors and its bound) and
-// of the atomic rewrite (permissions, the temporary file, every failure
-// leaving the target as it was).
+// of the atomic rewrite (permissions, its own temporary file, every failure
+// leaving the target as it was, two writers at once).
 #include "platform/file_io.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -91,9 +95,12 @@ TEST(WriteFileAtomically, ReplacesTheTargetKeepingItsPermissions)
     ASSERT_TRUE(platform::WriteFileAtomically(fresh, "", "fresh.cfg.new"));
     EXPECT_TRUE(fs::is_regular_file(fresh));
     EXPECT_EQ(ReadFile(fresh), "");
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(fresh), 0644u & ~mask);
 }
 
-TEST(WriteFileAtomically, EveryFailureLeavesTheTargetAsItWas)
+TEST(WriteFileAtomically, EveryFailureLeavesTheTargetAsItWasAndSaysWhy)
 {
     struct Case {
         const char* name;
@@ -101,28 +108,27 @@ TEST(WriteFileAtomically, EveryFailureLeavesTheTargetAsItWas)
         FileWriteFailure::Step step;
         bool refuseInHook;
         bool targetIsFolder;
+        bool folderMissing;
+        const char* reason;  // the system's words in the description ("" for none)
     };
     using Step = FileWriteFailure::Step;
     const std::vector<Case> cases = {
-        {"the temporary name is taken by a folder", "x.new", Step::Create, false, false},
-        {"a link at the temporary name is not followed", "x.link", Step::Create, false, false},
-        {"a name outside the folder", "../x.new", Step::Create, false, false},
-        {"the target's own name", "x.dat", Step::Create, false, false},
-        {"the hook refuses", "x.new", Step::Prepare, true, false},
-        {"the rename fails", "x.new", Step::Rename, false, true},
+        {"a name outside the folder", "../x.new", Step::Create, false, false, false, "Invalid argument"},
+        {"the target's own name", "x.dat", Step::Create, false, false, false, "Invalid argument"},
+        {"the folder is missing", "x.new", Step::Create, false, false, true, "No such file or directory"},
+        {"the hook refuses", "x.new", Step::Prepare, true, false, false, ""},
+        {"the rename fails", "x.new", Step::Rename, false, true, false, "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const fs::path target = dir.Path() / "x.dat";
+        const fs::path folder = c.folderMissing ? dir.Path() / "gone" : dir.Path();
+        const fs::path target = folder / "x.dat";
         if (c.targetIsFolder) {
             fs::create_directories(target / "inside");
-        } else {
+        } else if (!c.folderMissing) {
             WriteFile(target, "old");
         }
-        WriteFile(dir.Path() / "elsewhere", "not ours");
-        fs::create_symlink(dir.Path() / "elsewhere", dir.Path() / "x.link");
-        if (c.step == Step::Create && std::string(c.tempName) == "x.new") fs::create_directory(dir.Path() / "x.new");
 
         std::string seenByHook;
         FileWriteFailure failure;
@@ -135,16 +141,139 @@ TEST(WriteFileAtomically, EveryFailureLeavesTheTargetAsItWas)
         EXPECT_EQ(failure.step, c.step);
         if (c.targetIsFolder) {
             EXPECT_TRUE(fs::is_directory(target / "inside"));
-        } else {
+        } else if (!c.folderMissing) {
             EXPECT_EQ(ReadFile(target), "old");
         }
-        EXPECT_EQ(ReadFile(dir.Path() / "elsewhere"), "not ours");
         if (c.step != Step::Create) {
             EXPECT_EQ(seenByHook, "new bytes");
-            EXPECT_FALSE(fs::exists(failure.temporary));
         }
-        EXPECT_FALSE(fs::exists(dir.Path().parent_path() / "x.new"));
+
+        // The log line names the step and gives the system's reason.
+        const std::string said = platform::DescribeWriteFailure(failure);
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find(c.step == Step::Rename ? "x.dat" : "x."), std::string::npos) << said;
+        EXPECT_EQ(said.find(dir.Path().string()), std::string::npos) << said;
+
+        // Nothing of ours is left behind, here or above.
+        std::vector<std::string> left;
+        if (!c.folderMissing) {
+            for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+        }
+        EXPECT_EQ(left, c.folderMissing ? std::vector<std::string>{} : std::vector<std::string>{"x.dat"});
+        for (const auto& entry : fs::directory_iterator(dir.Path().parent_path())) {
+            EXPECT_NE(entry.path().filename().string().substr(0, 5), "x.new");
+        }
     }
+}
+
+TEST(WriteFileAtomically, DescribesEveryStepInItsOwnWords)
+{
+    using Step = FileWriteFailure::Step;
+    std::vector<std::string> texts;
+    for (Step step : {Step::Create, Step::Permissions, Step::Write, Step::Flush, Step::Close, Step::Prepare,
+                      Step::Rename}) {
+        texts.push_back(platform::DescribeWriteFailure(FileWriteFailure{step, ENOSPC, "/a/b/x.new.Q1w2E3", "/a/b/x"}));
+        SCOPED_TRACE(texts.back());
+        EXPECT_NE(texts.back().find(step == Step::Prepare ? "" : std::strerror(ENOSPC)), std::string::npos);
+        EXPECT_EQ(texts.back().find("/a/b"), std::string::npos);
+    }
+    std::vector<std::string> distinct = texts;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+}
+
+TEST(WriteFileAtomically, AnythingLeftAtTheTemporaryNameNeverBlocksASave)
+{
+    TempDir dir;
+    WriteFile(dir.Path() / "elsewhere", "not ours");
+    fs::create_symlink(dir.Path() / "elsewhere", dir.Path() / "notes.new");
+    fs::create_directories(dir.Path() / "wexonda.out" / "inside");
+    WriteFile(dir.Path() / "wexonda.usr.new", "a crashed save's leftover");
+
+    struct Case {
+        const char* file;
+        const char* tempName;
+    };
+    for (const Case& c : {Case{"notes.txt", "notes.new"}, Case{"wexonda.usr", "wexonda.out"},
+                          Case{"wexonda.usr", "wexonda.usr.new"}}) {
+        SCOPED_TRACE(c.tempName);
+        FileWriteFailure failure;
+        const std::string bytes = std::string("saved through ") + c.tempName;
+        EXPECT_TRUE(platform::WriteFileAtomically(dir.Path() / c.file, bytes, c.tempName, &failure))
+            << platform::DescribeWriteFailure(failure);
+        EXPECT_EQ(ReadFile(dir.Path() / c.file), bytes);
+    }
+
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "notes.new"));
+    EXPECT_EQ(fs::read_symlink(dir.Path() / "notes.new"), dir.Path() / "elsewhere");
+    EXPECT_EQ(ReadFile(dir.Path() / "elsewhere"), "not ours");
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "wexonda.out" / "inside"));
+    EXPECT_EQ(ReadFile(dir.Path() / "wexonda.usr.new"), "a crashed save's leftover");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"elsewhere", "notes.new", "notes.txt", "wexonda.out", "wexonda.usr",
+                                              "wexonda.usr.new"}));
+}
+
+// Two programs saving one file at the same moment (two sessions closing in
+// one working folder): a reader only ever sees one writer's whole text.
+TEST(WriteFileAtomically, TwoWritersAtOnceNeverLeaveAMixedFile)
+{
+    TempDir dir;
+    const fs::path target = dir.Path() / "notes.txt";
+    // Sizes that differ, so a cut file or a mix of the two is told apart.
+    const std::string texts[2] = {std::string(96 * 1024, 'A') + "\r\n", std::string(40 * 1024, 'B') + "\r\n"};
+    WriteFile(target, texts[0]);
+    constexpr int kRounds = 150;
+
+    pid_t writers[2] = {-1, -1};
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            int failed = 0;
+            for (int round = 0; round < kRounds; ++round) {
+                if (!platform::WriteFileAtomically(target, texts[w], "notes.new")) ++failed;
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+
+    int snapshots = 0;
+    int mixed = 0;
+    std::string example;
+    int running = 2;
+    int statuses[2] = {-1, -1};
+    while (running > 0) {
+        platform::FileRead read = platform::ReadWholeFile(target);
+        ++snapshots;
+        if (!read || (read.Bytes() != texts[0] && read.Bytes() != texts[1])) {
+            ++mixed;
+            if (example.empty()) example = std::string(read.Bytes().substr(0, 16)) + "... " +
+                                           std::to_string(read.Bytes().size()) + " bytes";
+        }
+        for (int w = 0; w < 2; ++w) {
+            if (statuses[w] != -1) continue;
+            int status = 0;
+            if (::waitpid(writers[w], &status, WNOHANG) == writers[w]) {
+                statuses[w] = status;
+                --running;
+            }
+        }
+    }
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_TRUE(WIFEXITED(statuses[w]) && WEXITSTATUS(statuses[w]) == 0) << "writer " << w << " failed a save";
+    }
+    EXPECT_GT(snapshots, 10);
+    EXPECT_EQ(mixed, 0) << "of " << snapshots << " snapshots, e.g. " << example;
+
+    // The last writer wins, whole, and no temporary file is left.
+    const std::string last = ReadFile(target);
+    EXPECT_TRUE(last == texts[0] || last == texts[1]);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
 }
 
 }  // namespace

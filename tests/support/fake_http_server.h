@@ -1,13 +1,16 @@
-// A scripted HTTP server on 127.0.0.1 for tests of HTTP clients, and the one
+// Scripted HTTP servers on 127.0.0.1 for tests of HTTP clients (one on the
+// client's event loop, one streaming on a thread of its own), and the one
 // QCoreApplication those tests share.
 #pragma once
 
 #include <QTcpServer>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QCoreApplication;
@@ -41,6 +44,33 @@ private:
     void accept();
 
     QTcpServer server_;
+};
+
+// Answers one connection with "200 OK" and a chunked body of total bytes,
+// streamed from a thread of its own as fast as the client takes it (so the
+// client's event loop does not pace it). It stops early when the client goes
+// away or stops reading for a few seconds; the destructor ends it.
+class ChunkedHttpServer {
+public:
+    explicit ChunkedHttpServer(std::uint64_t total);
+    ~ChunkedHttpServer();
+    ChunkedHttpServer(const ChunkedHttpServer&) = delete;
+    ChunkedHttpServer& operator=(const ChunkedHttpServer&) = delete;
+
+    // "http://127.0.0.1:<port>"
+    std::string Base() const;
+    // Body bytes handed to the connection so far.
+    std::uint64_t Sent() const { return sent_.load(); }
+
+private:
+    void serve();
+
+    std::uint64_t total_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> sent_{0};
+    std::thread thread_;
 };
 
 }  // namespace testing_support

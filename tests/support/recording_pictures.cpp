@@ -89,6 +89,12 @@ void RecordingPictures::SetLargePhotoButton(bool enabled, bool italic)
     Record(std::string("Large Photo ") + (enabled ? "enabled" : "disabled") + (italic ? " italic" : ""));
 }
 
+void RecordingPictures::SetLargePhotoEnabled(bool enabled)
+{
+    largePhotoEnabled = enabled;
+    Record(std::string("Large Photo ") + (enabled ? "enabled" : "disabled"));
+}
+
 void RecordingPictures::FocusCallInput()
 {
     ++focusCalls;

@@ -46,6 +46,7 @@ public:
     wexonda::PictureBox& Photo() override { return photo; }
     void SetPrintPhotoEnabled(bool enabled) override;
     void SetLargePhotoButton(bool enabled, bool italic) override;
+    void SetLargePhotoEnabled(bool enabled) override;
     double InnerWidth() const override { return innerWidth; }
     void FocusCallInput() override;
     void Redraw() override;

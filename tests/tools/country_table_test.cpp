@@ -1,18 +1,21 @@
 // Tests of the country table builder: cty.dat conversion, the layout for the
-// lookup's prefix scan, the line budget and the table file.
+// lookup's prefix scan, the line budget, bad input and the table file.
 #include "tools/mkdb/country_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/spawn.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/state/lookup_state.h"
+#include "wexonda/state/session.h"
 
 namespace {
 
@@ -24,8 +27,8 @@ void setTable(wexonda::LookupState& state, const std::vector<std::string>& lines
     wexonda::SplitCountryTable(state);
 }
 
-// Callsigns made from every table prefix resolve to the entity of their
-// longest table prefix.
+// Callsigns made from every kept prefix resolve to the entity of their
+// longest kept prefix.
 void expectLongestPrefixWins(const mkdb::CountryTableBuild& build)
 {
     std::map<std::string, std::string> names(build.prefixes.begin(), build.prefixes.end());
@@ -49,50 +52,89 @@ void expectLongestPrefixWins(const mkdb::CountryTableBuild& build)
     EXPECT_EQ(mismatches, 0);
 }
 
+double coverage(const mkdb::CountryTableBuild& build)
+{
+    return build.checkedPrefixes == 0
+               ? 0.0
+               : static_cast<double>(build.resolvedPrefixes) / static_cast<double>(build.checkedPrefixes);
+}
+
+struct Expected {
+    const char* call;
+    const char* name;
+    const char* code;
+    const char* itu;
+    const char* cq;
+    const char* continent;
+    const char* latitude;
+    const char* longitude;
+};
+
+void expectFacts(wexonda::LookupState& state, const Expected& e)
+{
+    EXPECT_EQ(wexonda::LookupCountry(state, e.call), e.name) << e.call;
+    EXPECT_EQ(state.CountryCode, e.code) << e.call;
+    EXPECT_EQ(state.ITU, e.itu) << e.call;
+    EXPECT_EQ(state.CQ, e.cq) << e.call;
+    EXPECT_EQ(state.Continent, e.continent) << e.call;
+    EXPECT_EQ(state.cLat, e.latitude) << e.call;
+    EXPECT_EQ(state.cLong, e.longitude) << e.call;
+}
+
+// Every override form on one prefix (K6), zone overrides inside another
+// entity's range (UA0 under UA), a one-award entity, whole callsigns and
+// entries the scan cannot use.
 constexpr std::string_view kSmallCty = R"(Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:
     DA,DB,DC,DD,DE,DF,DG,DH,DI,DJ,DK,DL,DM,DN,DO,DP,DQ,DR,Y2,Y3,Y4,Y5,Y6,Y7,Y8,Y9,=DL0ABC,
     =DR1XX/MM;
-United States:            05:  08:  NA:   37.53:    91.67:     5.0:  K:
-    AA,AB,K,N,W,KH6(31)[61],=W1AW;
+United States of America: 05:  08:  NA:   37.53:    91.67:     5.0:  K:
+    AA,AB,K,N,W,K6(3)[6]<34.05/118.25>{NA}~8.0~,=W1AW;
 Hawaii:                   31:  61:  OC:   21.12:   157.48:    10.0:  KH6:
-    AH6,KH6,KH7,NH6;
+    AH6,KH6,KH7,NH6,=KH6/W1AW(31);
+European Russia:          16:  29:  EU:   53.65:   -41.37:    -4.0:  UA:
+    R,U,UA1,UA3;
+Asiatic Russia:           17:  30:  AS:   55.88:   -84.08:    -7.0:  UA9:
+    R0(19)[33],R8,R9,UA0(19)[33],UA0A(18)[32],UA9;
 Vienna Intl Ctr:          15:  28:  EU:   48.20:   -16.30:    -1.0:  *4U1V:
     4U1V;
 Nowhere Land:             01:  02:  AN:    0.00:     0.00:     0.0:  QQ:
-    QQ,qz,TOOLONG,Q<1/2>;
+    QQ,qz,TOOLONG,Q9/A,DA;
 )";
 
-TEST(CountryTableBuildTest, ConvertsEntitiesAndDropsWhatTheScanCannotUse)
+TEST(CountryTableBuildTest, KeepsEveryPrefixAndItsOverrideFacts)
 {
     std::string error;
     std::optional<mkdb::CountryTableBuild> build = mkdb::ConvertCtyDat(kSmallCty, &error);
     ASSERT_TRUE(build) << error;
-    // Deeper ranges first; under the root, neighbours of one entity merge
-    // (K and N: nothing else lies between them).
-    EXPECT_EQ(build->lines, (std::vector<std::string>{
-                                "KH6   KH7ZZZHAWAII[us!61@31#OC$21.12%-157.48]",
-                                "NH6   NH6ZZZHAWAII[us!61@31#OC$21.12%-157.48]",
-                                "AA    ABZZZZUNITED STATES[us!8@5#NA$37.53%-91.67]",
-                                "AH6   AH6ZZZHAWAII[us!61@31#OC$21.12%-157.48]",
-                                "DA    DRZZZZFED. REP. OF GERMANY[de!28@14#EU$51.00%10.00]",
-                                "K     NZZZZZUNITED STATES[us!8@5#NA$37.53%-91.67]",
-                                "QQ    QQZZZZNOWHERE LAND[!2@1#AN$0.00%0.00]",
-                                "W     WZZZZZUNITED STATES[us!8@5#NA$37.53%-91.67]",
-                                "Y2    Y9ZZZZFED. REP. OF GERMANY[de!28@14#EU$51.00%10.00]",
-                            }));
-    EXPECT_EQ(build->entities, 4u);
+    EXPECT_EQ(build->entities, 7u);
     EXPECT_EQ(build->droppedPrefixes, 0u);
-    // Two exact callsigns of Germany, KH6 with zones and W1AW of the US, the
-    // one-award entity's prefix, and qz, TOOLONG and Q<1/2>.
+    // Four whole callsigns, qz, TOOLONG, Q9/A and DA given twice.
     EXPECT_EQ(build->skippedEntries, 8u);
+    EXPECT_EQ(build->checkedPrefixes, 48u);
+    EXPECT_EQ(build->resolvedPrefixes, 48u);
+    EXPECT_EQ(build->shorterPrefixes, 0u);
     expectLongestPrefixWins(*build);
 
     wexonda::LookupState state;
     setTable(state, build->lines);
-    EXPECT_EQ(wexonda::LookupCountry(state, "KH6ABC"), "HAWAII");
-    EXPECT_EQ(wexonda::LookupCountry(state, "KH8ABC"), "UNITED STATES");
-    EXPECT_EQ(wexonda::LookupCountry(state, "DL1ABC"), "FED. REP. OF GERMANY");
-    EXPECT_EQ(state.cLong, "10.00");
+    for (const Expected& e : std::vector<Expected>{
+             // The override marks go, the prefix and its facts stay.
+             {"K6ABC", "USA", "us", "6", "3", "NA", "34.05", "-118.25"},
+             {"W6ABC", "USA", "us", "8", "5", "NA", "37.53", "-91.67"},
+             {"KH6ABC", "HAWAII", "us", "61", "31", "OC", "21.12", "-157.48"},
+             {"KH8ABC", "USA", "us", "8", "5", "NA", "37.53", "-91.67"},
+             {"UA0ABC", "ASIATIC RUSSIA", "ru", "32", "18", "AS", "55.88", "84.08"},
+             {"UA0BC", "ASIATIC RUSSIA", "ru", "33", "19", "AS", "55.88", "84.08"},
+             {"R0AA", "ASIATIC RUSSIA", "ru", "33", "19", "AS", "55.88", "84.08"},
+             {"R9AA", "ASIATIC RUSSIA", "ru", "30", "17", "AS", "55.88", "84.08"},
+             {"R1AA", "EUROPEAN RUSSIA", "ru", "29", "16", "EU", "53.65", "41.37"},
+             {"UA1ABC", "EUROPEAN RUSSIA", "ru", "29", "16", "EU", "53.65", "41.37"},
+             {"DL1ABC", "FED. REP. OF GERMANY", "de", "28", "14", "EU", "51.00", "10.00"},
+             {"4U1VIC", "VIENNA INTL CTR", "", "28", "15", "EU", "48.20", "16.30"},
+             {"QQ1Q", "NOWHERE LAND", "", "2", "1", "AN", "0.00", "0.00"},
+         }) {
+        expectFacts(state, e);
+    }
 }
 
 TEST(CountryTableBuildTest, MalformedCtyTextFails)
@@ -100,8 +142,15 @@ TEST(CountryTableBuildTest, MalformedCtyTextFails)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA,DB\n", "no \";\""},
         {"Germany: 14: 28: EU: 51.0\n    DA;\n", "fewer than 8 fields"},
+        {"Some unknown line\nGermany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA;\n", "fewer than 8 fields"},
         {"Germany: x: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA;\n", "not numbers"},
         {"Germany: 14: 28: EU: north: -10.0: -1.0: DL:\n    DA;\n", "not numbers"},
+        {"Germany: 14: 28: XX: 51.0: -10.0: -1.0: DL:\n    DA;\n", "unknown continent"},
+        {"Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA(14;\n", "unclosed \"(\""},
+        {"Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA[x];\n", "ITU zone"},
+        {"Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA(1)x;\n", "text after"},
+        {"Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA<51.0>;\n", "latitude/longitude"},
+        {"Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA{Europe};\n", "unknown continent"},
         {"Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    =DL1ABC;\n", "no usable prefix"},
         {"", "no usable prefix"},
     };
@@ -112,12 +161,40 @@ TEST(CountryTableBuildTest, MalformedCtyTextFails)
     }
 }
 
+// A file that cannot be converted gives the built-in table and says why.
+TEST(CountryTableBuildTest, BadFileFallsBackToTheBuiltInTable)
+{
+    testing_support::TempDir dir;
+    const std::vector<std::string> builtIn = mkdb::BuiltInCountryTable().lines;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Some unknown line\nGermany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA;\n", "fewer than 8 fields"},
+        {"Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA(14)[28<51.0/-10.0>{EU}~-1.0~;\n", "unclosed \"[\""},
+        {"", "no usable prefix"},
+    };
+    for (const auto& [text, message] : cases) {
+        fs::path file = dir.Path() / "cty.dat";
+        testing_support::WriteFile(file, text);
+        std::string source;
+        std::string warning;
+        mkdb::CountryTableBuild build = mkdb::MakeCountryTable(file, &source, &warning);
+        EXPECT_EQ(build.lines, builtIn) << text;
+        EXPECT_EQ(source, "built-in table");
+        EXPECT_NE(warning.find(file.string()), std::string::npos) << warning;
+        EXPECT_NE(warning.find(message), std::string::npos) << warning;
+    }
+    std::string source;
+    std::string warning;
+    EXPECT_EQ(mkdb::MakeCountryTable(dir.Path() / "missing.dat", &source, &warning).lines, builtIn);
+    EXPECT_NE(warning.find("cannot read"), std::string::npos) << warning;
+}
+
 TEST(CountryTableBuildTest, BuiltInTableResolvesItsPrefixes)
 {
     mkdb::CountryTableBuild build = mkdb::BuiltInCountryTable();
     ASSERT_GE(build.entities, 30u);
     EXPECT_LE(build.lines.size(), mkdb::kMaxCountryLines);
     EXPECT_EQ(build.droppedPrefixes, 0u);
+    EXPECT_EQ(build.resolvedPrefixes, build.checkedPrefixes);
     expectLongestPrefixWins(build);
     EXPECT_NE(std::find(build.lines.begin(), build.lines.end(),
                         "DA    DRZZZZFED. REP. OF GERMANY[de!28@14#EU$52.5%13.4]"),
@@ -130,8 +207,8 @@ TEST(CountryTableBuildTest, BuiltInTableResolvesItsPrefixes)
         const char* name;
         const char* code;
     };
-    for (const Case& c : std::vector<Case>{{"W1AW", "UNITED STATES OF AMERICA", "us"},
-                                           {"AA7XX", "UNITED STATES OF AMERICA", "us"},
+    for (const Case& c : std::vector<Case>{{"W1AW", "USA", "us"},
+                                           {"AA7XX", "USA", "us"},
                                            {"KL7ABC", "ALASKA", "us"},
                                            {"KH6XYZ", "HAWAII", "us"},
                                            {"KH7ABC", "HAWAII", "us"},
@@ -150,28 +227,96 @@ TEST(CountryTableBuildTest, BuiltInTableResolvesItsPrefixes)
     }
 }
 
-TEST(CountryTableBuildTest, ConvertedCtyDatFitsAndResolvesEveryPrefix)
+// The share of cty.dat prefixes the 500 lines can serve: cty.dat needs about
+// 1,080 lines for all of them (the fewest painted ranges), so groups of
+// prefixes under a shorter prefix fall to that shorter prefix's entity.
+constexpr double kMinCoverage = 0.89;
+
+TEST(CountryTableBuildTest, ConvertedCtyDatFitsAndResolvesItsPrefixes)
 {
     if (!fs::exists(mkdb::kDefaultCtyDat)) GTEST_SKIP() << mkdb::kDefaultCtyDat << " is not installed";
     std::string source;
-    std::string error;
-    std::optional<mkdb::CountryTableBuild> build = mkdb::MakeCountryTable({}, &source, &error);
-    ASSERT_TRUE(build) << error;
+    std::string warning;
+    mkdb::CountryTableBuild build = mkdb::MakeCountryTable({}, &source, &warning);
+    EXPECT_EQ(warning, "");
     EXPECT_EQ(source, mkdb::kDefaultCtyDat);
-    EXPECT_LE(build->lines.size(), mkdb::kMaxCountryLines);
-    EXPECT_GE(build->entities, 300u);  // every entity keeps a prefix
-    expectLongestPrefixWins(*build);
-
-    wexonda::LookupState state;
-    setTable(state, build->lines);
-    EXPECT_EQ(wexonda::LookupCountry(state, "DL1ABC"), "FED. REP. OF GERMANY");
-    EXPECT_EQ(state.CountryCode, "de");
-    EXPECT_EQ(wexonda::LookupCountry(state, "W1AW"), "UNITED STATES OF AMERICA");
-    EXPECT_EQ(state.CountryCode, "us");
-    EXPECT_EQ(wexonda::LookupCountry(state, "KH6ABC"), "HAWAII");
+    EXPECT_LE(build.lines.size(), mkdb::kMaxCountryLines);
+    EXPECT_GE(build.entities, 320u);  // every entity keeps a prefix
+    // The check covers every prefix, not only those kept.
+    EXPECT_EQ(build.checkedPrefixes, build.prefixes.size() + build.droppedPrefixes);
+    EXPECT_GE(build.checkedPrefixes, 7000u);
+    EXPECT_GE(coverage(build), kMinCoverage)
+        << build.resolvedPrefixes << " of " << build.checkedPrefixes << " prefixes resolve";
+    // No callsign gets an unrelated entity or none.
+    EXPECT_EQ(build.resolvedPrefixes + build.shorterPrefixes, build.checkedPrefixes);
+    expectLongestPrefixWins(build);
 }
 
-TEST(CountryTableBuildTest, TooManyRangesLeaveLongPrefixesOut)
+// wexonda-mkdb, run with a fixed argument vector, and its table read back
+// through the program's own loading and lookup.
+class CountryTableCli : public ::testing::Test {
+protected:
+    testing_support::SpawnResult Run(const std::vector<std::string>& args)
+    {
+        const char* binary = std::getenv("WEXONDA_MKDB");
+        if (binary == nullptr || *binary == '\0') binary = WEXONDA_MKDB_PATH;
+        return testing_support::Spawn({binary, args, {}, {}});
+    }
+
+    testing_support::TestSession ts{"D"};
+};
+
+TEST_F(CountryTableCli, CtyDatTableNamesTheEntitiesOfTheirLongestPrefix)
+{
+    if (!fs::exists(mkdb::kDefaultCtyDat)) GTEST_SKIP() << mkdb::kDefaultCtyDat << " is not installed";
+    testing_support::SpawnResult result =
+        Run({"--synthetic", "3", "--out", ts.Drive('D').string(), "--countries", "--cty",
+             std::string(mkdb::kDefaultCtyDat)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("prefixes resolve to their entity"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+
+    wexonda::Session& session = *ts.session;
+    session.lookup.DatabaseDrive = "D:";
+    wexonda::LoadCountrys(session);
+    ASSERT_GT(session.lookup.CountryTable.size(), 300u);
+    struct Case {
+        const char* call;
+        const char* name;
+        const char* code;
+    };
+    for (const Case& c : std::vector<Case>{{"UA0ABC", "ASIATIC RUSSIA", "ru"},
+                                           {"R0AA", "ASIATIC RUSSIA", "ru"},
+                                           {"RA3AB", "EUROPEAN RUSSIA", "ru"},
+                                           {"CY1A", "CANADA", "ca"},
+                                           {"CY0A", "SABLE ISLAND", ""},
+                                           {"AH2AB", "GUAM", "gu"},
+                                           {"VO1AB", "CANADA", "ca"},
+                                           {"VE3ABC", "CANADA", "ca"},
+                                           {"W1AW", "USA", "us"},
+                                           {"KH6ABC", "HAWAII", "us"},
+                                           {"DL1ABC", "FED. REP. OF GERMANY", "de"}}) {
+        EXPECT_EQ(wexonda::LookupCountry(session, c.call), c.name) << c.call;
+        EXPECT_EQ(session.lookup.CountryCode, c.code) << c.call;
+    }
+}
+
+TEST_F(CountryTableCli, BadCtyDatWritesTheBuiltInTableAndSaysSo)
+{
+    fs::path cty = ts.dir.Path() / "cty.dat";
+    testing_support::WriteFile(cty, "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n    DA(14;\n");
+    testing_support::SpawnResult result =
+        Run({"--synthetic", "3", "--out", ts.Drive('D').string(), "--countries", "--cty", cty.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("unclosed"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("country table from built-in table"), std::string::npos) << result.out;
+
+    std::string expected;
+    for (const std::string& line : mkdb::BuiltInCountryTable().lines) expected += line + "\r\n";
+    EXPECT_EQ(testing_support::ReadFile(ts.Drive('D') / "ham0" / "countrys"), expected);
+}
+
+TEST(CountryTableBuildTest, TooManyRangesLeaveWholeEntitiesOut)
 {
     // 936 entities on neighbouring two-letter prefixes need a line each.
     std::string text;
@@ -189,6 +334,25 @@ TEST(CountryTableBuildTest, TooManyRangesLeaveLongPrefixesOut)
     EXPECT_EQ(build->lines.size(), mkdb::kMaxCountryLines);
     EXPECT_EQ(build->entities, mkdb::kMaxCountryLines);
     EXPECT_EQ(build->prefixes.size() + build->droppedPrefixes, 2 * letters.size());
+    EXPECT_EQ(build->checkedPrefixes, 2 * letters.size());
+    EXPECT_EQ(build->resolvedPrefixes, 2 * mkdb::kMaxCountryLines);
+    expectLongestPrefixWins(*build);
+}
+
+// Under the root one stroke may span another entity painted over it:
+// Scotland, England, Scotland take two lines, not three.
+TEST(CountryTableBuildTest, RootRangesSpanOtherEntitiesPaintedOverThem)
+{
+    constexpr std::string_view kInterleaved = R"(Scotland: 14: 27: EU: 55.95: 3.19: 0.0: GM:
+    2A,2M;
+England: 14: 27: EU: 51.51: 0.13: 0.0: G:
+    2E;
+)";
+    std::string error;
+    std::optional<mkdb::CountryTableBuild> build = mkdb::ConvertCtyDat(kInterleaved, &error);
+    ASSERT_TRUE(build) << error;
+    EXPECT_EQ(build->lines.size(), 2u);
+    EXPECT_EQ(build->resolvedPrefixes, 3u);
     expectLongestPrefixWins(*build);
 }
 

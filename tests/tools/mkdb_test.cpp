@@ -178,6 +178,44 @@ TEST_F(SyntheticRecordsShape, RecordsParseIntoConsistentFields)
     EXPECT_GT(types["I"], static_cast<int>(Records().size()) * 3 / 4);
 }
 
+// Every interest code a record holds is an item of the interest table, under
+// a category heading.
+TEST_F(SyntheticRecordsShape, InterestTableNamesEveryCodeTheRecordsUse)
+{
+    const std::string table = mkdb::SyntheticInterestTable();
+    ASSERT_GE(table.size(), 2u);
+    EXPECT_EQ(table.substr(table.size() - 2), "\r\n");
+    std::set<std::string> codes;
+    bool inCategory = false;
+    for (std::size_t at = 0; at < table.size();) {
+        std::size_t end = table.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = table.substr(at, end - at);
+        at = end + 2;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+        if (line.rfind("---", 0) == 0) {
+            EXPECT_GT(line.size(), 3u);
+            inCategory = true;
+            continue;
+        }
+        EXPECT_TRUE(inCategory) << line;
+        ASSERT_GE(line.size(), 6u) << line;
+        EXPECT_TRUE(codes.insert(line.substr(0, 4)).second) << "listed twice: " << line;
+    }
+    int withInterests = 0;
+    for (const std::string& record : Records()) {
+        std::string text = record;
+        wexonda::Fields fields;
+        wexonda::ParseRecord(text, fields);
+        const std::string& interests = fields[wexonda::FieldInterests];
+        if (!interests.empty()) ++withInterests;
+        for (std::size_t at = 0; at < interests.size(); at += 4) {
+            EXPECT_EQ(codes.count(interests.substr(at, 4)), 1u) << interests.substr(at, 4);
+        }
+    }
+    EXPECT_GT(withInterests, 100);
+}
+
 // The wexonda-mkdb binary, run with a fixed argument vector.
 class MkdbCli : public ::testing::Test {
 protected:
@@ -256,6 +294,71 @@ TEST_F(MkdbCli, PlainAlternativeFileWithModificationDate)
     char date[16];
     std::strftime(date, sizeof date, "%Y%m%d", &local);
     EXPECT_STREQ(date, "20261101");
+}
+
+// A new image written over an older one under the other data file name: the
+// program must read the new records through the new index.
+TEST_F(MkdbCli, NewImageOverAnOlderOneUnderTheOtherNameIsConsistent)
+{
+    WriteFile(Path("old.txt"), "K1OLD|182=E|184=OLD\r\nW9OLD|182=E|184=OLDER\r\n");
+    WriteFile(Path("records.txt"), kSmallRecords);
+    struct Case {
+        const char* older;  // the first run's switch, "" for none
+        const char* newer;
+        const char* written;
+        const char* gone;
+    };
+    for (const Case& c : {Case{"", "--ast", "wexonda.ast", "wexonda.dat"},
+                          Case{"--ast", "", "wexonda.dat", "wexonda.ast"}}) {
+        SCOPED_TRACE(c.written);
+        testing_support::TestSession ts("D");
+        const std::string drive = ts.Drive('D').string();
+        std::vector<std::string> first{"--records", Path("old.txt").string(), "--out", drive};
+        std::vector<std::string> second{"--records", Path("records.txt").string(), "--out", drive};
+        if (*c.older != '\0') first.push_back(c.older);
+        if (*c.newer != '\0') second.push_back(c.newer);
+        ASSERT_EQ(Run(first).status, 0);
+        Result result = Run(second);
+        ASSERT_EQ(result.status, 0) << result.err;
+
+        const fs::path ham0 = ts.Drive('D') / "ham0";
+        EXPECT_TRUE(fs::exists(ham0 / c.written));
+        EXPECT_FALSE(fs::exists(ham0 / c.gone));
+        wexonda::Session& session = *ts.session;
+        session.lookup.DatabaseDrive = "D:";
+        wexonda::OpenFiles(session);
+        for (const char* call : {"AA1A", "K1ABC", "W1AW"}) {
+            std::int64_t position = wexonda::SearchIndex(session, call);
+            ASSERT_GT(position, 0) << call;
+            EXPECT_EQ(mkdb::CallOf(wexonda::ReadRecordAt(session, position, call)), call);
+        }
+        std::int64_t old = wexonda::SearchIndex(session, "K1OLD");
+        EXPECT_EQ(old > 0 ? wexonda::ReadRecordAt(session, old, "K1OLD") : "", "");
+    }
+}
+
+// The read-back of an update pair opens it as the lookup does and finds a
+// damaged index.
+TEST(UpdatePairReadBackTest, IntactPairVerifiesDamagedIndexDoesNot)
+{
+    TempDir dir;
+    const std::vector<std::string> records = mkdb::SyntheticRecords(300, 5);
+    std::string error;
+    ASSERT_TRUE(mkdb::WriteUpdatePair(dir.Path(), "202612", records, &error)) << error;
+    EXPECT_TRUE(mkdb::VerifyUpdatePair(dir.Path(), "202612", records, &error)) << error;
+
+    // Every entry pointing at the first record: later records lie beyond
+    // the window read from it.
+    std::string index = ReadFile(dir.Path() / "202612.IDX");
+    for (std::size_t line = 1; line * wexonda::kIndexLineLength < index.size(); ++line) {
+        index.replace(line * wexonda::kIndexLineLength + 14, 10, "         6");
+    }
+    WriteFile(dir.Path() / "202612.IDX", index);
+    EXPECT_FALSE(mkdb::VerifyUpdatePair(dir.Path(), "202612", records, &error));
+    EXPECT_NE(error.find("read-back of "), std::string::npos) << error;
+
+    EXPECT_FALSE(mkdb::VerifyUpdatePair(dir.Path(), "202611", records, &error));
+    EXPECT_NE(error.find("cannot open the update pair 202611"), std::string::npos) << error;
 }
 
 TEST_F(MkdbCli, SyntheticSparseDatabase)

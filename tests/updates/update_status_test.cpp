@@ -1,6 +1,7 @@
 // The update status: the due-month table (month and year boundaries, leap
-// years, the reverse option), present files, the clean-up of superseded files
-// and the drive search when the database cannot be dated.
+// years, the reverse option that changes none of it), present files, the
+// clean-up of superseded files and the drive search when the database cannot
+// be dated.
 #include "wexonda/updates/update_status.h"
 
 #include <gmock/gmock.h>
@@ -135,13 +136,6 @@ TEST_F(UpdateStatusTest, DueMonthTable)
         {"long ago: all twelve", date(2005, 6, 1), date(2008, 1, 1), 0,
          {"1:200506", "2:200507", "3:200508", "4:200509", "5:200510", "6:200511", "7:200512", "8:200601",
           "9:200602", "10:200603", "11:200604", "12:200605"}},
-        // The reverse option swaps day and month in the patterns as they
-        // stand: 20 January reads as month 20, which is no date.
-        {"reverse, day above 12", date(2007, 11, 15), date(2008, 1, 20), 1, {}},
-        // 11 January reads as 1 November 2008.
-        {"reverse, day up to 12", date(2007, 11, 15), date(2008, 1, 11), 1,
-         {"1:200711", "2:200712", "3:200801", "4:200802", "5:200803", "6:200804", "7:200805", "8:200806",
-          "9:200807", "10:200808", "11:200809"}},
         // A greyed box is not the option.
         {"reverse box greyed", date(2007, 11, 15), date(2008, 1, 20), 2, {"1:200711", "2:200712"}},
     };
@@ -169,13 +163,56 @@ TEST_F(UpdateStatusTest, DueMonthTable)
     }
 }
 
+TEST_F(UpdateStatusTest, ReverseOptionLeavesTheDueMonthsAsTheyAre)
+{
+    struct Case {
+        year_month_day today;
+        std::vector<std::string> needed;
+    };
+    // Days on both sides of the 13th, where a swapped day and month would
+    // either be no date or a date in a later month.
+    const std::vector<Case> cases = {
+        {date(2008, 1, 1), {"1:200711"}},
+        {date(2008, 1, 11), {"1:200711"}},
+        {date(2008, 1, 12), {"1:200711", "2:200712"}},
+        {date(2008, 1, 13), {"1:200711", "2:200712"}},
+        {date(2008, 1, 20), {"1:200711", "2:200712"}},
+        {date(2008, 3, 5), {"1:200711", "2:200712", "3:200801"}},
+        {date(2008, 3, 31), {"1:200711", "2:200712", "3:200801", "4:200802"}},
+        {date(2008, 9, 12), {"1:200711", "2:200712", "3:200801", "4:200802", "5:200803", "6:200804", "7:200805",
+                              "8:200806", "9:200807", "10:200808"}},
+    };
+    for (const Case& c : cases) {
+        for (int reverse : {0, 1}) {
+            SCOPED_TRACE(std::to_string(static_cast<unsigned>(c.today.month())) + "/" +
+                         std::to_string(static_cast<unsigned>(c.today.day())) + " reverse " +
+                         std::to_string(reverse));
+            TestSession t("CD");
+            t.session->lookup.DatabaseDrive = "D:";
+            t.session->settings.CheckReverseMonthDay = reverse;
+            ::DatabaseDated(t, 2007, 11, 15);
+            clock.today = c.today;
+            wexonda::FolderUpdateDirectory directory(t.Work());
+            int enabled = 0;
+            wexonda::AuditSuppFiles(*t.session, clock, directory, [&enabled]() { ++enabled; });
+            EXPECT_EQ(Listed(t.session->updates.NeededFiles), c.needed);
+            EXPECT_EQ(enabled, static_cast<int>(c.needed.size()));
+            EXPECT_TRUE(t.session->updates.UpdatesNeeded);
+        }
+    }
+}
+
 TEST_F(UpdateStatusTest, ReverseOptionShowsTheDateTextItself)
 {
     ts.session->settings.CheckReverseMonthDay = 1;
     DatabaseDated(2007, 11, 15);
     Run(date(2008, 1, 20));
-    EXPECT_EQ(Display(), "Database date:  Nov 15, 2007\r\nCurrent Date:  01-20-2008\r\n" + kAllPresent);
-    EXPECT_EQ(menuEnabled, 0);
+    EXPECT_EQ(Display(), "Database date:  Nov 15, 2007\r\n"
+                         "Current Date:  01-20-2008\r\n"
+                         "*Wexonda update file # 1 needed: 11-2007\r\n"
+                         "*Wexonda update file # 2 needed: 12-2007\r\n" +
+                             kHyphens + "\r\n" + kNotice + kHyphens + "\r\n");
+    EXPECT_EQ(menuEnabled, 2);
 }
 
 TEST_F(UpdateStatusTest, PresentFilesAreFoundNeverNeeded)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/gif_writer.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/mainwindow/ui/picture_viewer_openers.h"
@@ -36,18 +37,7 @@ using testing_support::WriteFile;
 using wexonda::FormViewFullPhoto;
 using wexonda::PhotoViewerHost;
 
-// Never destroyed: Qt creates some of its own statics only once windows have
-// been shown, after this one, so they would be gone when it was destroyed at
-// exit.
-QApplication& application()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "windows_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return testing_support::QtTestApplication(); }
 
 void settle()
 {

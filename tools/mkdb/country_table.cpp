@@ -5,20 +5,33 @@
 // every callsign that begins with one of its prefixes, at every prefix length
 // the scan tries; the scan's first tried length (five characters) then
 // decides every callsign that begins with a table prefix, and the table acts
-// as a first-match list of ranges. Prefixes form a tree (a prefix's parent is
-// its longest proper prefix in the table). Each node's children, in byte
-// order, are merged into runs of one entity: under the root any neighbours
-// (what lies between them belongs to no prefix), under a prefix only children
-// with nothing between them (otherwise the parent's own callsigns would fall
-// into the run); a child of its parent's entity needs no line. Lines of deeper
-// runs come first, so the deepest range holding a callsign, that of its
-// longest prefix, wins.
+// as a first-match list of ranges painted over one another (a line painted
+// later goes earlier in the file). Prefixes form a tree (a prefix's parent is
+// its longest proper prefix in the table), and each has a colour: the facts
+// its callsigns show, its entity's own or those of a zone override. A child
+// of its parent's colour needs no line; other children, in byte order, are merged into runs of one
+// colour: under a prefix only children with nothing between them (otherwise
+// the parent's own callsigns would fall into the run), and under the root
+// any neighbours, since what lies between them belongs to no prefix. Lines
+// of deeper runs come first, so the deepest range holding a callsign, that
+// of its longest prefix, wins. Under the root a colour's stroke may also
+// span other runs painted over it; the fewest strokes for that sequence are
+// found by interval dynamic programming.
+//
+// Budget. cty.dat needs more than 500 lines for every prefix (about 1,080
+// painted ranges), so whole segments (a prefix and the descendants of its
+// entity that hang on it) are left out where that saves a line, those under
+// a shorter prefix first and smallest first; their callsigns then fall to
+// the entity of that shorter prefix. Spare lines go to zone overrides,
+// largest group first.
 #include "tools/mkdb/country_table.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "platform/file_io.h"
 #include "tools/mkdb/counts_writer.h"
@@ -33,6 +46,10 @@ constexpr std::size_t kRangeWidth = 6;
 // The scan compares at most five characters, so longer prefixes cannot be
 // told apart.
 constexpr std::size_t kMaxPrefixLength = 5;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// Above this many root runs the stroke search (quadratic memory) is skipped
+// and every run keeps a line of its own.
+constexpr std::size_t kMaxPaintedRuns = 2000;
 
 // Two-letter codes by cty.dat primary prefix; they name the flag and map
 // pictures.
@@ -82,6 +99,7 @@ constexpr std::pair<std::string_view, std::string_view> kCountryCodes[] = {
     {"YV", "ve"},   {"Z2", "zw"},   {"Z3", "mk"},   {"Z6", "xk"},   {"Z8", "ss"},   {"ZA", "al"},
     {"ZB", "gi"},   {"ZD7", "sh"},  {"ZD8", "sh"},  {"ZD9", "sh"},  {"ZF", "ky"},   {"ZK3", "tk"},
     {"ZL", "nz"},   {"ZP", "py"},   {"ZS", "za"},   {"KG4", "cu"},  {"KH9", "um"},  {"KH1", "um"},
+    {"IT9", "it"},  {"IG9", "it"},  {"TA1", "tr"},  {"GM/s", "gb"}, {"JW/b", "sj"},
 };
 
 // Main countries in cty.dat form, positions of their capitals.
@@ -171,8 +189,10 @@ South Africa: 38: 57: AF: -25.75: -28.19: -2.0: ZS:
     H5,S8,V9,ZR,ZS,ZT,ZU;
 )";
 
-struct Entity {
-    std::string primary;  // cty.dat's primary prefix
+
+// What one table line shows after its ranges: an entity with its own facts,
+// or with the facts a zone override gives some of its prefixes.
+struct Facts {
     std::string name;
     std::string code;
     std::string itu;
@@ -180,12 +200,19 @@ struct Entity {
     std::string continent;
     std::string latitude;
     std::string longitude;
+    auto key() const { return std::make_tuple(name, code, itu, cq, continent, latitude, longitude); }
+};
+
+struct CtyPrefix {
+    std::string text;
+    std::size_t entity = 0;
+    std::size_t color = 0;  // its override's colour, or its entity's
 };
 
 struct Parsed {
-    std::vector<Entity> entities;
-    // Usable prefixes in file order with their entity.
-    std::vector<std::pair<std::string, std::size_t>> prefixes;
+    std::vector<Facts> colors;
+    std::vector<std::size_t> entityColor;  // an entity's own facts
+    std::vector<CtyPrefix> prefixes;       // file order
     std::size_t skipped = 0;
 };
 
@@ -203,6 +230,7 @@ bool isPrefixChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= '
 // A zone as a plain number ("05" -> "5"); "" when it is none.
 std::string zoneText(std::string_view text)
 {
+    text = trim(text);
     if (text.empty() || text.size() > 3) return "";
     for (char c : text) {
         if (c < '0' || c > '9') return "";
@@ -210,15 +238,22 @@ std::string zoneText(std::string_view text)
     return std::to_string(std::stoi(std::string(text)));
 }
 
-// Signed decimal degrees such as "-12.43"; the sign kept apart.
-bool splitDegrees(std::string_view text, bool& negative, std::string_view& digits)
+bool isZero(std::string_view digits)
 {
-    negative = false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
+}
+
+// Signed decimal degrees such as "-12.43" as the table's text, the sign
+// turned when flip is set (cty.dat counts longitude west positive); "" when
+// the text is no number.
+std::string degreesText(std::string_view text, bool flip)
+{
+    text = trim(text);
+    bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    digits = text;
     bool seenDigit = false;
     bool seenPoint = false;
     for (char c : text) {
@@ -227,28 +262,29 @@ bool splitDegrees(std::string_view text, bool& negative, std::string_view& digit
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
         } else {
-            return false;
+            return "";
         }
     }
-    return seenDigit;
+    if (!seenDigit) return "";
+    std::string result;
+    if (negative != flip && !isZero(text)) result = "-";
+    result += text;
+    return result;
 }
 
-bool isZero(std::string_view digits)
+bool isContinent(std::string_view code)
 {
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
+    for (std::string_view known : {"NA", "SA", "OC", "AF", "AS", "EU", "AN"}) {
+        if (code == known) return true;
+    }
+    return false;
 }
 
-std::string degreesText(bool negative, std::string_view digits)
+// Upper case, without the table's marker characters, trimmed. The United
+// States go by "USA": the label rules compare the country name with it.
+std::string entityName(std::string_view text, std::string_view primary)
 {
-    std::string text;
-    if (negative && !isZero(digits)) text = "-";
-    text += digits;
-    return text;
-}
-
-// Upper case, without the table's marker characters, trimmed.
-std::string entityName(std::string_view text)
-{
+    if (primary == "K") return "USA";
     std::string name;
     for (char c : text) {
         if (std::string_view("[]!@#$%").find(c) != std::string_view::npos) c = ' ';
@@ -258,115 +294,189 @@ std::string entityName(std::string_view text)
     return std::string(trim(name));
 }
 
+// One prefix entry: its characters up to the first override mark, then the
+// marks "(cq)", "[itu]", "<lat/long>", "{continent}" and "~utc offset~"
+// applied to a copy of the entity's facts. "" and *problem when a mark is
+// open or its value no number.
+std::string splitEntry(std::string_view entry, Facts& facts, std::string* problem)
+{
+    std::size_t i = 0;
+    while (i < entry.size() && std::string_view("([<{~").find(entry[i]) == std::string_view::npos) ++i;
+    std::string base(entry.substr(0, i));
+    while (i < entry.size()) {
+        char open = entry[i];
+        char close = 0;
+        switch (open) {
+        case '(': close = ')'; break;
+        case '[': close = ']'; break;
+        case '<': close = '>'; break;
+        case '{': close = '}'; break;
+        case '~': close = '~'; break;
+        default: *problem = "text after its override marks"; return "";
+        }
+        std::size_t end = entry.find(close, i + 1);
+        if (end == std::string_view::npos) {
+            *problem = std::string("an unclosed \"") + open + "\"";
+            return "";
+        }
+        std::string_view value = entry.substr(i + 1, end - i - 1);
+        i = end + 1;
+        switch (open) {
+        case '(':
+            facts.cq = zoneText(value);
+            if (facts.cq.empty()) *problem = "a CQ zone that is no number";
+            break;
+        case '[':
+            facts.itu = zoneText(value);
+            if (facts.itu.empty()) *problem = "an ITU zone that is no number";
+            break;
+        case '<': {
+            std::size_t slash = value.find('/');
+            if (slash != std::string_view::npos) {
+                facts.latitude = degreesText(value.substr(0, slash), false);
+                facts.longitude = degreesText(value.substr(slash + 1), true);
+            }
+            if (slash == std::string_view::npos || facts.latitude.empty() || facts.longitude.empty()) {
+                *problem = "a position that is no latitude/longitude";
+            }
+            break;
+        }
+        case '{':
+            facts.continent = std::string(trim(value));
+            if (!isContinent(facts.continent)) *problem = "an unknown continent";
+            break;
+        default:
+            // The UTC offset has no column in the table.
+            break;
+        }
+        if (!problem->empty()) return "";
+    }
+    return base;
+}
+
 std::optional<Parsed> parseCty(std::string_view text, std::string* error)
 {
     Parsed parsed;
     std::set<std::string> taken;
+    std::map<decltype(Facts().key()), std::size_t> colorOf;
+    auto colorFor = [&](const Facts& facts) {
+        auto found = colorOf.find(facts.key());
+        if (found != colorOf.end()) return found->second;
+        parsed.colors.push_back(facts);
+        std::size_t color = parsed.colors.size() - 1;
+        colorOf.emplace(parsed.colors.back().key(), color);
+        return color;
+    };
+
     std::size_t pos = 0;
     for (std::size_t number = 1;; ++number) {
         while (pos < text.size() && isSpace(text[pos])) ++pos;
         if (pos >= text.size()) break;
+        auto fail = [&](const std::string& what) {
+            if (error) *error = "cty.dat entity " + std::to_string(number) + ": " + what;
+            return std::nullopt;
+        };
 
         std::array<std::string_view, 8> fields;
         for (std::string_view& field : fields) {
             std::size_t colon = text.find(':', pos);
             std::size_t lineEnd = text.find('\n', pos);
             if (colon == std::string_view::npos || (lineEnd != std::string_view::npos && lineEnd < colon)) {
-                if (error) *error = "cty.dat entity " + std::to_string(number) + ": header has fewer than 8 fields";
-                return std::nullopt;
+                return fail("header has fewer than 8 fields");
             }
             field = trim(text.substr(pos, colon - pos));
             pos = colon + 1;
         }
         std::size_t end = text.find(';', pos);
-        if (end == std::string_view::npos) {
-            if (error) *error = "cty.dat entity " + std::to_string(number) + ": no \";\" ends its prefixes";
-            return std::nullopt;
-        }
+        if (end == std::string_view::npos) return fail("no \";\" ends its prefixes");
         std::string_view list = text.substr(pos, end - pos);
         pos = end + 1;
 
-        std::vector<std::string_view> entries;
+        // "*" marks an entity only one award counts; its prefixes are as
+        // good as any other's.
+        std::string_view primary = fields[7];
+        if (!primary.empty() && primary.front() == '*') primary.remove_prefix(1);
+
+        Facts own;
+        own.name = entityName(fields[0], primary);
+        if (own.name.empty()) own.name = std::string(primary);
+        own.code = CountryCodeFor(primary);
+        own.cq = zoneText(fields[1]);
+        own.itu = zoneText(fields[2]);
+        own.continent = entityName(fields[3], "");
+        own.latitude = degreesText(fields[4], false);
+        own.longitude = degreesText(fields[5], true);
+        if (own.name.empty() || own.cq.empty() || own.itu.empty() || own.latitude.empty() ||
+            own.longitude.empty()) {
+            return fail("(" + std::string(fields[0]) + ") is no entity: zones or position are not numbers");
+        }
+        if (!isContinent(own.continent)) {
+            return fail("(" + std::string(fields[0]) + ") is no entity: unknown continent " + own.continent);
+        }
+        const std::size_t entity = parsed.entityColor.size();
+        parsed.entityColor.push_back(colorFor(own));
+
         for (std::size_t start = 0; start <= list.size();) {
             std::size_t comma = list.find(',', start);
             if (comma == std::string_view::npos) comma = list.size();
             std::string_view entry = trim(list.substr(start, comma - start));
-            if (!entry.empty()) entries.push_back(entry);
             start = comma + 1;
-        }
-
-        if (!fields[7].empty() && fields[7].front() == '*') {
-            parsed.skipped += entries.size();
-            continue;
-        }
-
-        Entity entity;
-        entity.primary = std::string(fields[7]);
-        entity.name = entityName(fields[0]);
-        if (entity.name.empty()) entity.name = std::string(fields[7]);
-        entity.cq = zoneText(fields[1]);
-        entity.itu = zoneText(fields[2]);
-        bool latNegative = false;
-        bool lonWest = false;
-        std::string_view latDigits;
-        std::string_view lonDigits;
-        if (entity.cq.empty() || entity.itu.empty() || !splitDegrees(fields[4], latNegative, latDigits) ||
-            !splitDegrees(fields[5], lonWest, lonDigits)) {
-            if (error) {
-                *error = "cty.dat entity " + std::to_string(number) + " (" + std::string(fields[0]) +
-                         "): zones or position are not numbers";
-            }
-            return std::nullopt;
-        }
-        entity.continent = entityName(fields[3]);
-        entity.latitude = degreesText(latNegative, latDigits);
-        // cty.dat counts west positive; the table east positive.
-        entity.longitude = degreesText(!lonWest, lonDigits);
-        entity.code = CountryCodeFor(fields[7]);
-
-        std::size_t index = parsed.entities.size();
-        for (std::string_view entry : entries) {
-            bool usable = entry.size() <= kMaxPrefixLength && std::all_of(entry.begin(), entry.end(), isPrefixChar);
-            // Exact callsigns ("=...") and entries with their own zones or
-            // position fail the character test; a prefix already given to an
-            // earlier entity stays there.
-            if (!usable || !taken.insert(std::string(entry)).second) {
+            if (entry.empty()) continue;
+            // Whole callsigns cannot be told apart by a five-character scan.
+            if (entry.front() == '=') {
                 ++parsed.skipped;
                 continue;
             }
-            parsed.prefixes.emplace_back(std::string(entry), index);
+            Facts facts = own;
+            std::string problem;
+            std::string base = splitEntry(entry, facts, &problem);
+            if (!problem.empty()) {
+                return fail("(" + std::string(fields[0]) + ") entry \"" + std::string(entry) + "\" has " + problem);
+            }
+            // A prefix already given to an earlier entity stays there.
+            if (base.empty() || base.size() > kMaxPrefixLength ||
+                !std::all_of(base.begin(), base.end(), isPrefixChar) || !taken.insert(base).second) {
+                ++parsed.skipped;
+                continue;
+            }
+            parsed.prefixes.push_back({std::move(base), entity, colorFor(facts)});
         }
-        parsed.entities.push_back(std::move(entity));
     }
     return parsed;
 }
 
-// The table's prefixes, sorted, with each one's proper prefixes among them.
-struct PrefixSet {
-    std::vector<std::string> prefixes;          // byte order
+// The prefixes sorted, each with its proper prefixes among them.
+struct PrefixTree {
+    std::vector<std::string> prefixes;  // byte order
     std::vector<std::size_t> entity;
+    std::vector<std::size_t> ownColor;
+    std::vector<std::size_t> fileOrder;
     std::vector<std::vector<std::size_t>> ancestors;  // longest first
+    std::map<std::string, std::size_t> index;
 };
 
-PrefixSet makePrefixSet(const std::vector<std::pair<std::string, std::size_t>>& prefixes)
+PrefixTree makeTree(const Parsed& parsed)
 {
-    std::vector<std::pair<std::string, std::size_t>> sorted = prefixes;
-    std::sort(sorted.begin(), sorted.end());
-    PrefixSet set;
-    std::map<std::string, std::size_t> index;
-    for (const auto& [prefix, entity] : sorted) {
-        index.emplace(prefix, set.prefixes.size());
-        set.prefixes.push_back(prefix);
-        set.entity.push_back(entity);
+    std::vector<std::size_t> order(parsed.prefixes.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return parsed.prefixes[a].text < parsed.prefixes[b].text; });
+    PrefixTree tree;
+    for (std::size_t k : order) {
+        tree.index.emplace(parsed.prefixes[k].text, tree.prefixes.size());
+        tree.prefixes.push_back(parsed.prefixes[k].text);
+        tree.entity.push_back(parsed.prefixes[k].entity);
+        tree.ownColor.push_back(parsed.prefixes[k].color);
+        tree.fileOrder.push_back(k);
     }
-    set.ancestors.resize(set.prefixes.size());
-    for (std::size_t i = 0; i < set.prefixes.size(); ++i) {
-        for (std::size_t length = set.prefixes[i].size() - 1; length >= 1; --length) {
-            auto found = index.find(set.prefixes[i].substr(0, length));
-            if (found != index.end()) set.ancestors[i].push_back(found->second);
+    tree.ancestors.resize(tree.prefixes.size());
+    for (std::size_t i = 0; i < tree.prefixes.size(); ++i) {
+        for (std::size_t length = tree.prefixes[i].size() - 1; length >= 1; --length) {
+            auto found = tree.index.find(tree.prefixes[i].substr(0, length));
+            if (found != tree.index.end()) tree.ancestors[i].push_back(found->second);
         }
     }
-    return set;
+    return tree;
 }
 
 char nextPrefixChar(char c)
@@ -383,46 +493,243 @@ bool adjacent(const std::string& a, const std::string& b)
            nextPrefixChar(a.back()) == b.back();
 }
 
-struct Run {
-    std::size_t first = 0;  // prefix indexes
+// One table line: the range from prefix first to prefix last (tree
+// indexes), shown in colour.
+struct Line {
+    std::size_t first = 0;
     std::size_t last = 0;
-    std::size_t depth = 0;
+    std::size_t color = 0;
 };
 
-// The runs of the selected prefixes (see the file comment).
-std::vector<Run> layoutRuns(const PrefixSet& set, const std::vector<bool>& selected)
+// The fewest strokes that paint a colour sequence (no two neighbours alike),
+// by interval dynamic programming: cost(i, j) is the strokes for items i..j;
+// either j gets a stroke of its own on top of i..j-1, or the stroke of an
+// earlier item k of j's colour is stretched to j and k+1..j-1 painted over it.
+class StrokePainter {
+public:
+    // The stroke count alone. An item whose colour occurs nowhere else costs
+    // exactly one stroke painted on top of the rest, so such items are taken
+    // out (and neighbours that meet merged) before the quadratic search.
+    std::size_t Count(std::vector<std::size_t> s)
+    {
+        std::size_t single = 0;
+        for (bool changed = true; changed;) {
+            changed = false;
+            std::map<std::size_t, std::size_t> occurrences;
+            for (std::size_t c : s) ++occurrences[c];
+            std::vector<std::size_t> kept;
+            for (std::size_t c : s) {
+                if (occurrences[c] == 1) {
+                    ++single;
+                    changed = true;
+                } else if (kept.empty() || kept.back() != c) {
+                    kept.push_back(c);
+                } else {
+                    changed = true;
+                }
+            }
+            s = std::move(kept);
+        }
+        return single + Cost(s);
+    }
+
+    // The strokes in painting order: {first item, last item, colour}.
+    std::vector<std::array<std::size_t, 3>> Strokes(const std::vector<std::size_t>& s);
+
+private:
+    std::size_t Cost(const std::vector<std::size_t>& s)
+    {
+        const std::size_t m = s.size();
+        if (m == 0) return 0;
+        cost_.assign(m * m, 0);
+        via_.assign(m * m, kNone);
+        std::map<std::size_t, std::vector<std::size_t>> positions;
+        for (std::size_t i = 0; i < m; ++i) positions[s[i]].push_back(i);
+        for (std::size_t length = 1; length <= m; ++length) {
+            for (std::size_t i = 0; i + length <= m; ++i) {
+                std::size_t j = i + length - 1;
+                if (length == 1) {
+                    cost_[at(m, i, j)] = 1;
+                    continue;
+                }
+                std::uint32_t best = cost_[at(m, i, j - 1)] + 1;
+                std::size_t bestVia = kNone;
+                const std::vector<std::size_t>& same = positions[s[j]];
+                for (auto k = std::lower_bound(same.begin(), same.end(), i); k != same.end() && *k < j; ++k) {
+                    std::uint32_t value = cost_[at(m, i, *k)] + (*k + 1 <= j - 1 ? cost_[at(m, *k + 1, j - 1)] : 0);
+                    if (value < best) {
+                        best = value;
+                        bestVia = *k;
+                    }
+                }
+                cost_[at(m, i, j)] = best;
+                via_[at(m, i, j)] = bestVia;
+            }
+        }
+        return cost_[at(m, 0, m - 1)];
+    }
+
+    static std::size_t at(std::size_t m, std::size_t i, std::size_t j) { return i * m + j; }
+
+    std::vector<std::uint32_t> cost_;
+    std::vector<std::size_t> via_;
+};
+
+std::vector<std::array<std::size_t, 3>> StrokePainter::Strokes(const std::vector<std::size_t>& s)
 {
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    const std::size_t n = set.prefixes.size();
+    std::vector<std::array<std::size_t, 3>> strokes;
+    if (s.empty()) return strokes;
+    Cost(s);
+    const std::size_t m = s.size();
+    // Paints i..j; returns the stroke that shows at j. Recursion depth is
+    // at most m.
+    auto paint = [&](auto& self, std::size_t i, std::size_t j) -> std::size_t {
+        std::size_t k = via_[at(m, i, j)];
+        if (k == kNone) {
+            if (i < j) self(self, i, j - 1);
+            strokes.push_back({j, j, s[j]});
+            return strokes.size() - 1;
+        }
+        std::size_t stroke = self(self, i, k);
+        strokes[stroke][1] = j;
+        if (k + 1 <= j - 1) self(self, k + 1, j - 1);
+        return stroke;
+    };
+    paint(paint, 0, m - 1);
+    return strokes;
+}
+
+// The lines for the selected prefixes in their colours, in file order (see
+// the file comment).
+std::vector<Line> layoutLines(const PrefixTree& tree, const std::vector<bool>& selected,
+                              const std::vector<std::size_t>& color)
+{
+    const std::size_t n = tree.prefixes.size();
     std::vector<std::size_t> depth(n, 0);
-    std::vector<std::size_t> openRun(n + 1, kNone);  // per parent (n = the root): the run its last child extended
+    std::vector<std::size_t> openRun(n, kNone);  // per parent: the run its last child extended
+    struct Run {
+        Line line;
+        std::size_t depth = 0;
+    };
     std::vector<Run> runs;
+    std::vector<Line> rootRuns;
     for (std::size_t i = 0; i < n; ++i) {
         if (!selected[i]) continue;
-        std::size_t parent = n;
-        for (std::size_t ancestor : set.ancestors[i]) {
+        std::size_t parent = kNone;
+        for (std::size_t ancestor : tree.ancestors[i]) {
             if (selected[ancestor]) {
                 parent = ancestor;
                 break;
             }
         }
-        depth[i] = parent == n ? 1 : depth[parent] + 1;
-        std::size_t entity = set.entity[i];
-        if (parent != n && entity == set.entity[parent]) {
+        if (parent == kNone) {
+            depth[i] = 1;
+            if (!rootRuns.empty() && rootRuns.back().color == color[i]) {
+                rootRuns.back().last = i;
+            } else {
+                rootRuns.push_back({i, i, color[i]});
+            }
+            continue;
+        }
+        depth[i] = depth[parent] + 1;
+        if (color[i] == color[parent]) {
             openRun[parent] = kNone;
             continue;
         }
         std::size_t open = openRun[parent];
-        if (open != kNone && set.entity[runs[open].last] == entity &&
-            (parent == n || adjacent(set.prefixes[runs[open].last], set.prefixes[i]))) {
-            runs[open].last = i;
+        if (open != kNone && runs[open].line.color == color[i] &&
+            adjacent(tree.prefixes[runs[open].line.last], tree.prefixes[i])) {
+            runs[open].line.last = i;
             continue;
         }
         openRun[parent] = runs.size();
-        runs.push_back({i, i, depth[i]});
+        runs.push_back({{i, i, color[i]}, depth[i]});
     }
-    return runs;
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.depth > b.depth; });
+
+    std::vector<Line> lines;
+    lines.reserve(runs.size() + rootRuns.size());
+    for (const Run& run : runs) lines.push_back(run.line);
+    if (rootRuns.size() > kMaxPaintedRuns) {
+        lines.insert(lines.end(), rootRuns.begin(), rootRuns.end());
+        return lines;
+    }
+    std::vector<std::size_t> colors;
+    for (const Line& run : rootRuns) colors.push_back(run.color);
+    std::vector<std::array<std::size_t, 3>> strokes = StrokePainter().Strokes(colors);
+    // Painted last, listed first.
+    for (auto stroke = strokes.rbegin(); stroke != strokes.rend(); ++stroke) {
+        lines.push_back({rootRuns[(*stroke)[0]].first, rootRuns[(*stroke)[1]].last, (*stroke)[2]});
+    }
+    return lines;
 }
+
+// The number of lines layoutLines gives, counted without building them: the
+// budget search asks for it after every change. The root's strokes are
+// worked out again only when its sequence of runs changed.
+class LineCounter {
+public:
+    explicit LineCounter(const PrefixTree& tree)
+        : tree_(tree), stamp_(tree.prefixes.size(), 0), openLast_(tree.prefixes.size(), kNone),
+          openColor_(tree.prefixes.size(), kNone)
+    {
+    }
+
+    std::size_t Count(const std::vector<bool>& selected, const std::vector<std::size_t>& color)
+    {
+        ++generation_;
+        std::size_t lines = 0;
+        rootColors_.clear();
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            if (!selected[i]) continue;
+            std::size_t parent = kNone;
+            for (std::size_t ancestor : tree_.ancestors[i]) {
+                if (selected[ancestor]) {
+                    parent = ancestor;
+                    break;
+                }
+            }
+            if (parent == kNone) {
+                if (rootColors_.empty() || rootColors_.back() != color[i]) rootColors_.push_back(color[i]);
+                continue;
+            }
+            bool open = stamp_[parent] == generation_ && openLast_[parent] != kNone;
+            stamp_[parent] = generation_;
+            if (color[i] == color[parent]) {
+                openLast_[parent] = kNone;
+            } else if (open && openColor_[parent] == color[i] &&
+                       adjacent(tree_.prefixes[openLast_[parent]], tree_.prefixes[i])) {
+                openLast_[parent] = i;
+            } else {
+                openLast_[parent] = i;
+                openColor_[parent] = color[i];
+                ++lines;
+            }
+        }
+        return lines + rootLines();
+    }
+
+private:
+    std::size_t rootLines()
+    {
+        if (rootColors_.size() > kMaxPaintedRuns) return rootColors_.size();
+        auto known = rootCosts_.find(rootColors_);
+        if (known != rootCosts_.end()) return known->second;
+        if (rootCosts_.size() >= 64) rootCosts_.clear();
+        std::size_t cost = painter_.Count(rootColors_);
+        rootCosts_.emplace(rootColors_, cost);
+        return cost;
+    }
+
+    const PrefixTree& tree_;
+    std::uint32_t generation_ = 0;
+    std::vector<std::uint32_t> stamp_;  // openLast_ and openColor_ hold for this count
+    std::vector<std::size_t> openLast_;
+    std::vector<std::size_t> openColor_;
+    std::vector<std::size_t> rootColors_;
+    std::map<std::vector<std::size_t>, std::size_t> rootCosts_;
+    StrokePainter painter_;
+};
 
 std::string padded(const std::string& text, char fill)
 {
@@ -431,118 +738,195 @@ std::string padded(const std::string& text, char fill)
     return result;
 }
 
-std::string entityTail(const Entity& entity)
+std::string factsTail(const Facts& facts)
 {
-    return entity.name + "[" + entity.code + "!" + entity.itu + "@" + entity.cq + "#" + entity.continent + "$" +
-           entity.latitude + "%" + entity.longitude + "]";
+    return facts.name + "[" + facts.code + "!" + facts.itu + "@" + facts.cq + "#" + facts.continent + "$" +
+           facts.latitude + "%" + facts.longitude + "]";
+}
+
+// Picks the prefixes and colours that fit the line budget (see the file
+// comment); fills selected and color.
+void fitBudget(const Parsed& parsed, const PrefixTree& tree, std::vector<bool>& selected,
+               std::vector<std::size_t>& color)
+{
+    const std::size_t n = tree.prefixes.size();
+    selected.assign(n, true);
+    color.resize(n);
+    for (std::size_t i = 0; i < n; ++i) color[i] = parsed.entityColor[tree.entity[i]];
+    LineCounter counter(tree);
+    auto lineCount = [&] { return counter.Count(selected, color); };
+
+    // Segments: a prefix whose parent is of another entity heads one; its
+    // entity's descendants below it belong to it.
+    std::vector<std::size_t> head(n, kNone);
+    std::vector<std::vector<std::size_t>> members(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t parent = tree.ancestors[i].empty() ? kNone : tree.ancestors[i].front();
+        head[i] = parent != kNone && tree.entity[parent] == tree.entity[i] ? head[parent] : i;
+        members[head[i]].push_back(i);
+    }
+    std::vector<std::size_t> heads;
+    std::vector<std::size_t> keeper(parsed.entityColor.size(), kNone);  // each entity's biggest segment
+    for (std::size_t i = 0; i < n; ++i) {
+        if (head[i] != i) continue;
+        heads.push_back(i);
+        std::size_t& best = keeper[tree.entity[i]];
+        if (best == kNone || members[i].size() > members[best].size() ||
+            (members[i].size() == members[best].size() && tree.fileOrder[i] < tree.fileOrder[best])) {
+            best = i;
+        }
+    }
+    // Least loss first. Segments under a shorter prefix go before those at
+    // the root: their callsigns then fall to the entity of that shorter
+    // prefix, where a root prefix's would fall to an unrelated neighbour or
+    // to none. Then other segments before an entity's last one, smaller
+    // before bigger, longer prefixes (fewer callsigns) before shorter, later
+    // in the file before earlier.
+    std::stable_sort(heads.begin(), heads.end(), [&](std::size_t a, std::size_t b) {
+        bool rootA = tree.ancestors[a].empty();
+        bool rootB = tree.ancestors[b].empty();
+        if (rootA != rootB) return rootB;
+        bool keepA = keeper[tree.entity[a]] == a;
+        bool keepB = keeper[tree.entity[b]] == b;
+        if (keepA != keepB) return keepB;
+        if (members[a].size() != members[b].size()) return members[a].size() < members[b].size();
+        std::size_t lengthA = tree.prefixes[a].size();
+        std::size_t lengthB = tree.prefixes[b].size();
+        if (lengthA != lengthB) return lengthA > lengthB;
+        return tree.fileOrder[a] > tree.fileOrder[b];
+    });
+    auto setSegment = [&](std::size_t h, bool on) {
+        for (std::size_t i : members[h]) selected[i] = on;
+    };
+
+    // Leave segments out, least loss first, where that saves lines; leaving
+    // one out can make another's removal pay, hence the further passes.
+    std::vector<bool> isRemoved(n, false);
+    std::vector<std::size_t> removed;
+    std::size_t lines = lineCount();
+    for (bool progress = true; lines > kMaxCountryLines && progress;) {
+        progress = false;
+        for (std::size_t h : heads) {
+            if (lines <= kMaxCountryLines) break;
+            if (isRemoved[h]) continue;
+            setSegment(h, false);
+            std::size_t fewer = lineCount();
+            if (fewer < lines) {
+                lines = fewer;
+                isRemoved[h] = true;
+                removed.push_back(h);
+                progress = true;
+            } else {
+                setSegment(h, true);
+            }
+        }
+    }
+    // A last removal may have saved more than needed: take back what fits,
+    // the most valuable first.
+    constexpr std::size_t kMaxMisses = 32;
+    std::size_t misses = 0;
+    for (auto h = removed.rbegin(); h != removed.rend() && lines < kMaxCountryLines && misses < kMaxMisses; ++h) {
+        setSegment(*h, true);
+        std::size_t more = lineCount();
+        if (more <= kMaxCountryLines) {
+            lines = more;
+        } else {
+            setSegment(*h, false);
+            ++misses;
+        }
+    }
+
+    // Zone overrides, largest group first, while lines remain.
+    std::map<std::size_t, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (selected[i] && tree.ownColor[i] != color[i]) groups[tree.ownColor[i]].push_back(i);
+    }
+    std::vector<std::vector<std::size_t>> ordered;
+    for (auto& [groupColor, group] : groups) ordered.push_back(std::move(group));
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    misses = 0;
+    for (const std::vector<std::size_t>& group : ordered) {
+        if (lines >= kMaxCountryLines || misses >= kMaxMisses) break;
+        for (std::size_t i : group) color[i] = tree.ownColor[i];
+        std::size_t more = lineCount();
+        if (more <= kMaxCountryLines) {
+            lines = more;
+        } else {
+            for (std::size_t i : group) color[i] = parsed.entityColor[tree.entity[i]];
+            ++misses;
+        }
+    }
 }
 
 std::optional<CountryTableBuild> buildTable(const Parsed& parsed, std::string* error)
 {
-    PrefixSet set = makePrefixSet(parsed.prefixes);
-    const std::size_t n = set.prefixes.size();
-    std::map<std::string, std::size_t> position;
-    for (std::size_t i = 0; i < n; ++i) position.emplace(set.prefixes[i], i);
-
-    // First every entity's own prefix (its primary prefix when usable, else
-    // its shortest), then groups of neighbouring prefixes of one entity that
-    // one line can hold: shorter prefixes first (they hold more callsigns),
-    // bigger groups first, then file order. What does not fit in the line
-    // budget is left out.
-    std::vector<std::vector<std::size_t>> candidates;
-    std::vector<bool> queued(n, false);
-    std::vector<std::size_t> own(parsed.entities.size(), n);
-    std::vector<std::size_t> fileOrder(n, 0);
-    for (std::size_t k = 0; k < parsed.prefixes.size(); ++k) {
-        const auto& [prefix, entity] = parsed.prefixes[k];
-        std::size_t i = position.at(prefix);
-        fileOrder[i] = k;
-        if (prefix == parsed.entities[entity].primary) {
-            own[entity] = i;
-        } else if (own[entity] == n || (set.prefixes[own[entity]] != parsed.entities[entity].primary &&
-                                        prefix.size() < set.prefixes[own[entity]].size())) {
-            own[entity] = i;
-        }
-    }
-    for (std::size_t i : own) {
-        if (i == n) continue;
-        candidates.push_back({i});
-        queued[i] = true;
-    }
-
-    std::vector<std::vector<std::size_t>> groups;
-    std::vector<std::size_t> lastOfParent(n + 1, n);  // per parent (n = the root): its last child so far
-    std::vector<std::size_t> groupOf(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t parent = set.ancestors[i].empty() ? n : set.ancestors[i].front();
-        std::size_t previous = lastOfParent[parent];
-        lastOfParent[parent] = i;
-        if (previous != n && set.entity[previous] == set.entity[i] &&
-            adjacent(set.prefixes[previous], set.prefixes[i])) {
-            groupOf[i] = groupOf[previous];
-            groups[groupOf[i]].push_back(i);
-        } else {
-            groupOf[i] = groups.size();
-            groups.push_back({i});
-        }
-    }
-    auto firstInFile = [&](const std::vector<std::size_t>& group) {
-        std::size_t first = n;
-        for (std::size_t i : group) first = std::min(first, fileOrder[i]);
-        return first;
-    };
-    std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
-        std::size_t lengthA = set.prefixes[a.front()].size();
-        std::size_t lengthB = set.prefixes[b.front()].size();
-        if (lengthA != lengthB) return lengthA < lengthB;
-        if (a.size() != b.size()) return a.size() > b.size();
-        return firstInFile(a) < firstInFile(b);
-    });
-    for (std::vector<std::size_t>& group : groups) {
-        std::erase_if(group, [&](std::size_t i) { return queued[i]; });
-        if (!group.empty()) candidates.push_back(std::move(group));
-    }
-
-    std::vector<bool> selected(n, false);
-    std::size_t dropped = 0;
-    for (const std::vector<std::size_t>& candidate : candidates) {
-        for (std::size_t i : candidate) selected[i] = true;
-        if (layoutRuns(set, selected).size() > kMaxCountryLines) {
-            for (std::size_t i : candidate) selected[i] = false;
-            dropped += candidate.size();
-        }
-    }
-
-    std::vector<Run> runs = layoutRuns(set, selected);
-    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.depth > b.depth; });
+    PrefixTree tree = makeTree(parsed);
+    const std::size_t n = tree.prefixes.size();
+    std::vector<bool> selected;
+    std::vector<std::size_t> color;
+    fitBudget(parsed, tree, selected, color);
 
     CountryTableBuild build;
-    build.droppedPrefixes = dropped;
     build.skippedEntries = parsed.skipped;
-    for (const Run& run : runs) {
-        build.lines.push_back(padded(set.prefixes[run.first], ' ') + padded(set.prefixes[run.last], 'Z') +
-                              entityTail(parsed.entities[set.entity[run.first]]));
+    for (const Line& line : layoutLines(tree, selected, color)) {
+        build.lines.push_back(padded(tree.prefixes[line.first], ' ') + padded(tree.prefixes[line.last], 'Z') +
+                              factsTail(parsed.colors[line.color]));
+    }
+    if (build.lines.size() > kMaxCountryLines) {
+        if (error) *error = "country table check: " + std::to_string(build.lines.size()) + " lines";
+        return std::nullopt;
     }
 
-    // Every prefix must come back as its own entity through the real scan.
+    // Every prefix, kept or not, through the real scan: a callsign made of
+    // it and a few tails whose longest prefix it stays.
     wexonda::LookupState state;
     state.CountryTable = build.lines;
     wexonda::SplitCountryTable(state);
+    auto longestPrefix = [&](const std::string& call) {
+        for (std::size_t length = std::min(call.size(), kMaxPrefixLength); length >= 1; --length) {
+            auto found = tree.index.find(call.substr(0, length));
+            if (found != tree.index.end()) return found->second;
+        }
+        return kNone;
+    };
+    auto nameOfEntity = [&](std::size_t i) -> const std::string& {
+        return parsed.colors[parsed.entityColor[tree.entity[i]]].name;
+    };
     std::set<std::size_t> entities;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!selected[i]) continue;
-        const Entity& entity = parsed.entities[set.entity[i]];
-        std::string name = wexonda::LookupCountry(state, set.prefixes[i]);
-        if (name != entity.name || state.CountryCode != entity.code || state.ITU != entity.itu ||
-            state.CQ != entity.cq || state.Continent != entity.continent || state.cLat != entity.latitude ||
-            state.cLong != entity.longitude) {
-            if (error) {
-                *error = "country table check: prefix " + set.prefixes[i] + " gives " + name + ", not " + entity.name;
+        const Facts& entity = parsed.colors[parsed.entityColor[tree.entity[i]]];
+        const Facts& shown = parsed.colors[color[i]];
+        bool own = true;
+        bool ownOrShorter = true;
+        for (const char* tail : {"", "1AB", "ZZZ"}) {
+            std::string call = tree.prefixes[i] + tail;
+            if (longestPrefix(call) != i) continue;
+            std::string name = wexonda::LookupCountry(state, call);
+            if (selected[i] && (name != shown.name || state.CountryCode != shown.code || state.ITU != shown.itu ||
+                                state.CQ != shown.cq || state.Continent != shown.continent ||
+                                state.cLat != shown.latitude || state.cLong != shown.longitude)) {
+                if (error) {
+                    *error = "country table check: " + call + " gives " + name + ", not " + shown.name;
+                }
+                return std::nullopt;
             }
-            return std::nullopt;
+            if (name == entity.name) continue;
+            own = false;
+            ownOrShorter = ownOrShorter && std::any_of(tree.ancestors[i].begin(), tree.ancestors[i].end(),
+                                                       [&](std::size_t a) { return name == nameOfEntity(a); });
         }
-        build.prefixes.emplace_back(set.prefixes[i], entity.name);
-        entities.insert(set.entity[i]);
+        ++build.checkedPrefixes;
+        if (own) {
+            ++build.resolvedPrefixes;
+        } else if (ownOrShorter) {
+            ++build.shorterPrefixes;
+        }
+        if (selected[i]) {
+            build.prefixes.emplace_back(tree.prefixes[i], entity.name);
+            entities.insert(tree.entity[i]);
+        } else {
+            ++build.droppedPrefixes;
+        }
     }
     build.entities = entities.size();
     return build;
@@ -577,8 +961,7 @@ CountryTableBuild BuiltInCountryTable()
     return build ? std::move(*build) : CountryTableBuild{};
 }
 
-std::optional<CountryTableBuild> MakeCountryTable(const std::filesystem::path& ctyFile, std::string* source,
-                                                  std::string* error)
+CountryTableBuild MakeCountryTable(const std::filesystem::path& ctyFile, std::string* source, std::string* warning)
 {
     std::filesystem::path file = ctyFile;
     std::error_code ignored;
@@ -589,13 +972,20 @@ std::optional<CountryTableBuild> MakeCountryTable(const std::filesystem::path& c
         }
         file = std::filesystem::path(kDefaultCtyDat);
     }
+    std::string error;
     platform::FileRead text = platform::ReadWholeFile(file);
-    if (!text) {
-        if (error) *error = "cannot read " + file.string();
-        return std::nullopt;
+    if (text) {
+        std::optional<CountryTableBuild> build = ConvertCtyDat(text.Bytes(), &error);
+        if (build) {
+            if (source) *source = file.string();
+            return std::move(*build);
+        }
+    } else {
+        error = "cannot read the file";
     }
-    if (source) *source = file.string();
-    return ConvertCtyDat(text.Bytes(), error);
+    if (warning) *warning = file.string() + ": " + error + "; the built-in country table is used instead";
+    if (source) *source = "built-in table";
+    return BuiltInCountryTable();
 }
 
 bool WriteCountryTable(const std::filesystem::path& file, const std::vector<std::string>& lines, std::string* error)

@@ -5,8 +5,8 @@
 // Continent: Latitude: Longitude (west positive): UTC offset: Primary
 // prefix:" and then its prefixes, comma-separated, up to a ";". Entries
 // beginning with "=" are whole callsigns; "(n)", "[n]", "<lat/lon>", "{cont}"
-// and "~tz~" override the entity's facts for that entry; a primary prefix
-// starting with "*" marks an entity that only one award counts.
+// and "~tz~" after a prefix override the entity's facts for it; a primary
+// prefix starting with "*" marks an entity that only one award counts.
 #pragma once
 
 #include <cstddef>
@@ -28,29 +28,38 @@ struct CountryTableBuild {
     // holds every callsign beginning with it, then
     // NAME[code!itu@cq#continent$latitude%longitude].
     std::vector<std::string> lines;
-    // Every prefix the table resolves, with its entity's name; each was
-    // checked through the lookup's own scan.
+    // The prefixes the table keeps, with their entity's name.
     std::vector<std::pair<std::string, std::string>> prefixes;
-    std::size_t entities = 0;         // entities in the table
-    std::size_t droppedPrefixes = 0;  // usable prefixes left out to stay within 500 lines
-    std::size_t skippedEntries = 0;   // whole callsigns, override entries, one-award entities
+    std::size_t entities = 0;         // entities with a prefix in the table
+    std::size_t droppedPrefixes = 0;  // prefixes left out to stay within 500 lines
+    std::size_t skippedEntries = 0;   // whole callsigns, prefixes the scan cannot use, repeats
+    // Every usable prefix, kept or not, checked through the lookup's own
+    // scan: how many come back as their entity, and how many of the others
+    // as the entity of one of their shorter prefixes.
+    std::size_t checkedPrefixes = 0;
+    std::size_t resolvedPrefixes = 0;
+    std::size_t shorterPrefixes = 0;
 };
 
-// Converts cty.dat text. Prefixes are merged into ranges and ordered so that
-// the lookup's scan (longer prefixes first over the whole table, the first
-// match wins) gives every callsign the entity of its longest prefix; when the
-// ranges would exceed 500 lines, the longest prefixes are left out first
-// (every entity keeps at least its shortest prefix while room allows).
-// nullopt and *error when the text is malformed or the check fails.
+// Converts cty.dat text. Override marks are dropped and the prefix kept;
+// prefixes are merged into ranges and ordered so that the lookup's scan
+// (longer prefixes first over the whole table, the first match wins) gives
+// every callsign the entity of its longest prefix. cty.dat needs more than
+// 500 lines for that, so groups of prefixes under a shorter prefix whose
+// removal saves a line are left out, smallest first (each entity keeps its
+// biggest while room allows), and their callsigns get the shorter prefix's
+// entity; lines to spare carry zone overrides. nullopt and *error when the text is
+// malformed or the check fails.
 std::optional<CountryTableBuild> ConvertCtyDat(std::string_view text, std::string* error);
 
 // A small table of main countries in the same form.
 CountryTableBuild BuiltInCountryTable();
 
 // From ctyFile when it is not empty; otherwise from kDefaultCtyDat when that
-// exists, else the built-in table. *source names what was used.
-std::optional<CountryTableBuild> MakeCountryTable(const std::filesystem::path& ctyFile, std::string* source,
-                                                  std::string* error);
+// exists, else the built-in table. A file that cannot be read or converted
+// gives the built-in table and *warning says why. *source names what was
+// used.
+CountryTableBuild MakeCountryTable(const std::filesystem::path& ctyFile, std::string* source, std::string* warning);
 
 // The two-letter code (flag and map picture name) of an entity by its
 // cty.dat primary prefix; "" for an entity without one.

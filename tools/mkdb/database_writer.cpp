@@ -63,7 +63,10 @@ bool WriteAtomically(const fs::path& target, std::string_view bytes, std::string
     if (platform::WriteFileAtomically(target, bytes, target.filename().string() + ".tmp", &failure, date)) return true;
     using Step = platform::FileWriteFailure::Step;
     switch (failure.step) {
-    case Step::Create: SetError(error, "cannot create " + failure.temporary.string()); break;
+    case Step::Create:
+        SetError(error, "cannot create " + failure.temporary.string() + ": " +
+                            std::error_code(failure.error, std::generic_category()).message());
+        break;
     case Step::Prepare: break;  // the date step has said why
     case Step::Rename:
         SetError(error, "cannot replace " + target.string() + ": " +
@@ -72,7 +75,10 @@ bool WriteAtomically(const fs::path& target, std::string_view bytes, std::string
     case Step::Permissions:
     case Step::Write:
     case Step::Flush:
-    case Step::Close: SetError(error, "cannot write " + failure.temporary.string()); break;
+    case Step::Close:
+        SetError(error, "cannot write " + failure.temporary.string() + ": " +
+                            std::error_code(failure.error, std::generic_category()).message());
+        break;
     }
     return false;
 }
@@ -251,8 +257,20 @@ bool WriteDatabase(const fs::path& ham0Dir, std::vector<std::string> records, co
     if (!image) return false;
     if (!MakeFolder(ham0Dir, error)) return false;
     const fs::path data = ham0Dir / (options.alternative ? "wexonda.ast" : "wexonda.dat");
-    return WriteAtomically(ham0Dir / "wexonda.idx", image->index, {}, error) &&
-           WriteAtomically(data, image->data, options.mtime, error);
+    const fs::path other = ham0Dir / (options.alternative ? "wexonda.dat" : "wexonda.ast");
+    if (!WriteAtomically(ham0Dir / "wexonda.idx", image->index, {}, error) ||
+        !WriteAtomically(data, image->data, options.mtime, error))
+        return false;
+    // The program reads wexonda.dat whenever it exists and wexonda.ast only
+    // otherwise, with the one index for both: a data file of an older image
+    // left under the other name would be paired with the new index.
+    std::error_code removed;
+    fs::remove(other, removed);
+    if (removed) {
+        SetError(error, "cannot remove the older " + other.string() + ": " + removed.message());
+        return false;
+    }
+    return true;
 }
 
 bool WriteUpdatePair(const fs::path& workDir, std::string_view yyyymm, std::vector<std::string> records,
@@ -328,33 +346,29 @@ bool SetModificationDate(const fs::path& file, std::string_view yyyymmdd, std::s
     return true;
 }
 
-bool VerifyDatabase(const fs::path& ham0Dir, const std::vector<std::string>& records, std::string* error)
-{
-    constexpr char kLetter = 'X';
-    std::error_code noPath;
-    const fs::path root = fs::absolute(ham0Dir, noPath).parent_path();
-    platform::DriveMap drives(std::string(1, kLetter) + "=" + root.string(), root);
+namespace {
+
+// The session over one folder, mapped as drive X: and as the working
+// directory, in which the read-back opens a pair.
+struct ReadBackSession {
+    explicit ReadBackSession(const fs::path& folder)
+        : drives("X=" + folder.string(), folder),
+          session(wexonda::Services{drives, prompts, opener, exit, log})
+    {
+        session.lookup.DatabaseDrive = "X:";
+    }
+
+    platform::DriveMap drives;
     SilentPrompts prompts;
     NoOpener opener;
     ThrowingExit exit;
     wexonda::DiscardLogSink log;
-    wexonda::Session session(wexonda::Services{drives, prompts, opener, exit, log});
-    wexonda::LookupState& lookup = session.lookup;
-    lookup.DatabaseDrive = std::string(1, kLetter) + ":";
+    wexonda::Session session;
+};
 
-    std::error_code ignored;
-    const fs::path data = fs::exists(ham0Dir / "wexonda.dat", ignored) ? ham0Dir / "wexonda.dat" : ham0Dir / "wexonda.ast";
-    if (!lookup.dataSlot.Open(data) || !lookup.indexSlot.Open(ham0Dir / "wexonda.idx")) {
-        SetError(error, "cannot open the database in " + ham0Dir.string());
-        return false;
-    }
-    char marker = 0;
-    if (lookup.dataSlot.ReadAt(0, &marker, 1) != 1) {
-        SetError(error, "empty data file in " + ham0Dir.string());
-        return false;
-    }
-    lookup.ScrambledData = static_cast<unsigned char>(marker) == 182;
-
+// Looks every callsign up in the pair open in session's slots.
+bool LooksUpEveryRecord(wexonda::Session& session, const std::vector<std::string>& records, std::string* error)
+{
     // Equal callsigns keep the first record, as the image does.
     std::set<std::string> seen;
     for (const std::string& record : records) {
@@ -373,6 +387,49 @@ bool VerifyDatabase(const fs::path& ham0Dir, const std::vector<std::string>& rec
         }
     }
     return true;
+}
+
+fs::path AbsoluteFolder(const fs::path& folder)
+{
+    std::error_code noPath;
+    fs::path absolute = fs::absolute(folder, noPath);
+    return absolute.empty() ? folder : absolute;
+}
+
+}  // namespace
+
+bool VerifyDatabase(const fs::path& ham0Dir, const std::vector<std::string>& records, std::string* error)
+{
+    const fs::path ham0 = AbsoluteFolder(ham0Dir);
+    ReadBackSession readBack(ham0.parent_path());
+    wexonda::LookupState& lookup = readBack.session.lookup;
+
+    // The data file the program would open: wexonda.ast only when there is
+    // no wexonda.dat.
+    std::error_code ignored;
+    const fs::path data = fs::exists(ham0 / "wexonda.dat", ignored) ? ham0 / "wexonda.dat" : ham0 / "wexonda.ast";
+    if (!lookup.dataSlot.Open(data) || !lookup.indexSlot.Open(ham0 / "wexonda.idx")) {
+        SetError(error, "cannot open the database in " + ham0Dir.string());
+        return false;
+    }
+    char marker = 0;
+    if (lookup.dataSlot.ReadAt(0, &marker, 1) != 1) {
+        SetError(error, "empty data file in " + ham0Dir.string());
+        return false;
+    }
+    lookup.ScrambledData = static_cast<unsigned char>(marker) == 182;
+    return LooksUpEveryRecord(readBack.session, records, error);
+}
+
+bool VerifyUpdatePair(const fs::path& workDir, std::string_view yyyymm, const std::vector<std::string>& records,
+                      std::string* error)
+{
+    ReadBackSession readBack(AbsoluteFolder(workDir));
+    if (!wexonda::OpenSuppFiles(readBack.session, yyyymm)) {
+        SetError(error, "cannot open the update pair " + std::string(yyyymm) + " in " + workDir.string());
+        return false;
+    }
+    return LooksUpEveryRecord(readBack.session, records, error);
 }
 
 }  // namespace mkdb

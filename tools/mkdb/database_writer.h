@@ -41,7 +41,9 @@ struct DatabaseOptions {
     std::string mtime;         // yyyymmdd for the data file, "" for now
 };
 
-// Writes ham0Dir/wexonda.dat (or .ast) and ham0Dir/wexonda.idx.
+// Writes ham0Dir/wexonda.dat (or .ast) and ham0Dir/wexonda.idx, and removes
+// a data file of an older image under the other name, so the program reads
+// the new data file with the new index.
 bool WriteDatabase(const std::filesystem::path& ham0Dir, std::vector<std::string> records,
                    const DatabaseOptions& options, std::string* error);
 
@@ -57,8 +59,14 @@ bool AppendUserEdited(const std::filesystem::path& workDir, const std::vector<st
 bool SetModificationDate(const std::filesystem::path& file, std::string_view yyyymmdd, std::string* error);
 
 // Looks every callsign of the image up through the real index search and
-// record read; false and *error on the first that is not found exactly.
+// record read, in the data file the program would open; false and *error on
+// the first that is not found exactly.
 bool VerifyDatabase(const std::filesystem::path& ham0Dir, const std::vector<std::string>& records,
                     std::string* error);
+
+// The same for the update pair workDir/yyyymm.DAT and .IDX, opened as the
+// lookup opens a monthly update pair.
+bool VerifyUpdatePair(const std::filesystem::path& workDir, std::string_view yyyymm,
+                      const std::vector<std::string>& records, std::string* error);
 
 }  // namespace mkdb

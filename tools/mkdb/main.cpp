@@ -38,7 +38,8 @@ constexpr std::string_view kUsage =
     "Database (DIR/ham0/wexonda.dat and wexonda.idx):\n"
     "  --out DIR          write the database under DIR/ham0/\n"
     "  --plain            do not scramble the data file\n"
-    "  --ast              write wexonda.ast instead of wexonda.dat\n"
+    "  --ast              write wexonda.ast instead of wexonda.dat (an older\n"
+    "                     wexonda.dat there is removed)\n"
     "  --sparse K         index every K-th record (default 1)\n"
     "  --mtime yyyymmdd   modification date of the data file\n"
     "  --countries        write the country table ham0/countrys, converted from the\n"
@@ -288,12 +289,19 @@ int Run(int argc, char** argv)
         std::printf("database written to %s\n", ham0.string().c_str());
         if (options.countries) {
             std::string source;
-            std::optional<mkdb::CountryTableBuild> table =
-                mkdb::MakeCountryTable(options.cty.value_or(std::filesystem::path()), &source, &error);
-            if (!table) return Fail(error);
-            if (!mkdb::WriteCountryTable(ham0 / "countrys", table->lines, &error)) return Fail(error);
-            std::printf("country table from %s: %zu lines, %zu prefixes (%zu left out)\n", source.c_str(),
-                        table->lines.size(), table->prefixes.size(), table->droppedPrefixes);
+            std::string warning;
+            mkdb::CountryTableBuild table =
+                mkdb::MakeCountryTable(options.cty.value_or(std::filesystem::path()), &source, &warning);
+            if (!warning.empty()) std::fprintf(stderr, "wexonda-mkdb: %s\n", warning.c_str());
+            if (!mkdb::WriteCountryTable(ham0 / "countrys", table.lines, &error)) return Fail(error);
+            std::printf("country table from %s: %zu lines, %zu prefixes (%zu left out); %zu of %zu prefixes "
+                        "resolve to their entity (%.2f%%), %zu to that of a shorter prefix\n",
+                        source.c_str(), table.lines.size(), table.prefixes.size(), table.droppedPrefixes,
+                        table.resolvedPrefixes, table.checkedPrefixes,
+                        table.checkedPrefixes == 0 ? 100.0
+                                                   : 100.0 * static_cast<double>(table.resolvedPrefixes) /
+                                                         static_cast<double>(table.checkedPrefixes),
+                        table.shorterPrefixes);
         }
         if (options.counts) {
             std::vector<std::string> calls;
@@ -310,6 +318,8 @@ int Run(int argc, char** argv)
         if (!MakeFolder(*options.work, &error)) return Fail(error);
         if (options.update) {
             if (!mkdb::WriteUpdatePair(*options.work, *options.update, records, &error)) return Fail(error);
+            if (!mkdb::VerifyUpdatePair(*options.work, *options.update, records, &error))
+                return Fail("the update pair does not verify: " + error);
             std::printf("%zu records written to %s.DAT\n", records.size(),
                         (*options.work / *options.update).string().c_str());
         }

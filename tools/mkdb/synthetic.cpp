@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/text.h"
+
 namespace mkdb {
 namespace {
 
@@ -225,10 +227,33 @@ constexpr std::string_view kClubWords[] = {
     "EMERGENCY COMMUNICATIONS GROUP", "CONTEST CLUB",
 };
 
-constexpr std::string_view kInterests[] = {
-    "ANTN", "DXNG", "QRPP", "CONT", "MOBL", "SSTV", "RTTY", "SATL",
-    "PACK", "TRAF", "EMER", "HOMB", "VHFU", "TRAV", "CWOP", "ARES",
+struct Interest {
+    std::string_view code;  // four characters, the unit of the interests field
+    std::string_view category;
+    std::string_view description;
 };
+
+// In the order the records draw them; the table lists them by category.
+constexpr Interest kInterests[] = {
+    {"ANTN", "Technical", "Antennas"},
+    {"DXNG", "Operating", "DXing"},
+    {"QRPP", "Operating", "QRP (low power)"},
+    {"CONT", "Operating", "Contesting"},
+    {"MOBL", "Operating", "Mobile"},
+    {"SSTV", "Modes", "Slow-scan television"},
+    {"RTTY", "Modes", "RTTY"},
+    {"SATL", "Modes", "Satellites"},
+    {"PACK", "Modes", "Packet radio"},
+    {"TRAF", "Public service", "Traffic handling"},
+    {"EMER", "Public service", "Emergency communications"},
+    {"HOMB", "Technical", "Homebrewing"},
+    {"VHFU", "Operating", "VHF and UHF"},
+    {"TRAV", "Operating", "DXpeditions and travel"},
+    {"CWOP", "Modes", "CW (Morse code)"},
+    {"ARES", "Public service", "ARES"},
+};
+
+constexpr std::string_view kInterestCategories[] = {"Operating", "Modes", "Technical", "Public service"};
 
 constexpr std::string_view kMailDomains[] = {"example.com", "example.net", "example.org"};
 
@@ -270,11 +295,7 @@ void AppendDigits(std::string& text, int value, int width)
 
 std::string Date(int year, int month, int day)
 {
-    std::string text;
-    AppendDigits(text, year, 4);
-    AppendDigits(text, month, 2);
-    AppendDigits(text, day, 2);
-    return text;
+    return platform::FormatDate(year, static_cast<unsigned>(month), static_cast<unsigned>(day), "yyyymmdd");
 }
 
 std::string RandomDate(Random& random, int firstYear, int lastYear)
@@ -451,7 +472,7 @@ std::string FullRecord(Random& random, const std::string& call, std::string_view
         std::string interests;
         int count = random.Between(1, 4);
         for (int i = 0; i < count; ++i) {
-            std::string_view code = random.Pick(kInterests);
+            std::string_view code = random.Pick(kInterests).code;
             if (interests.find(code) == std::string::npos) interests += code;
         }
         record.Add(213, interests);
@@ -460,6 +481,24 @@ std::string FullRecord(Random& random, const std::string& call, std::string_view
 }
 
 }  // namespace
+
+std::string SyntheticInterestTable()
+{
+    std::string table;
+    for (std::string_view category : kInterestCategories) {
+        table += "---";
+        table += category;
+        table += "\r\n";
+        for (const Interest& interest : kInterests) {
+            if (interest.category != category) continue;
+            table += interest.code;
+            table += ' ';
+            table += interest.description;
+            table += "\r\n";
+        }
+    }
+    return table;
+}
 
 std::vector<std::string> SyntheticRecords(std::size_t n, std::uint64_t seed)
 {

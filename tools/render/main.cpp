@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/drive_map.h"
 #include "platform/exit_hook.h"
 #include "platform/opener.h"
 #include "platform/prompts.h"
+#include "platform/text.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
@@ -227,13 +229,7 @@ void startUp(wexonda::Session& session)
 // Blanks trimmed at both ends, a-z upper-cased: the callsign box on Enter.
 std::string currentCallOf(std::string_view typed)
 {
-    while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
-    while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
-    std::string call(typed);
-    for (char& c : call) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return call;
+    return platform::UpperCaseAscii(platform::TrimBlanks(typed));
 }
 
 void writeOut(std::string_view bytes)

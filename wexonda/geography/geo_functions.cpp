@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace wexonda {
 
@@ -35,14 +36,6 @@ double centralAngle(double phi1, double lambda1, double phi2, double lambda2)
     // sin² + cos² is not always 1 in doubles; a point and itself are 0 apart.
     if (phi1 == phi2 && lambda1 == lambda2) return 0;
     return ArcCos(std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(lambda1 - lambda2));
-}
-
-std::string trimBlanks(std::string_view text)
-{
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string withoutBlanks(std::string_view text)
@@ -224,18 +217,17 @@ std::string DecimalToDMS(std::string_view text, bool isLatitude)
     }
 
     // ".5" and "-.5" have no degree digits.
-    std::string bareDegrees = trimBlanks(degrees);
+    const std::string_view bareDegrees = platform::TrimBlanks(degrees);
     if (bareDegrees.empty() || bareDegrees == "-") degrees = "0";
 
     char hemisphere = isLatitude ? 'N' : 'E';
-    std::string_view unblanked = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-    if (unblanked.starts_with('-')) {
+    if (platform::TrimLeadingBlanks(text).starts_with('-')) {
         hemisphere = isLatitude ? 'S' : 'W';
         std::size_t minus = degrees.find('-');
         if (minus != std::string::npos) degrees.erase(minus, 1);
     }
 
-    std::string result = trimBlanks(degrees) + "d";
+    std::string result = std::string(platform::TrimBlanks(degrees)) + "d";
     if (!minutes.empty()) result += " " + withoutBlanks(minutes) + "'";
     if (!seconds.empty()) result += " " + withoutBlanks(seconds) + "\"";
     result += ' ';

@@ -9,6 +9,7 @@
 
 #include "platform/file_io.h"
 #include "platform/prompts.h"
+#include "platform/text.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/state/session.h"
@@ -19,19 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxCountryLines = 500;
 constexpr std::size_t kRangeWidth = 6;  // columns 1-6 and 7-12
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-std::string_view trimTrailingBlanks(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
 
 // Reads the whole table into lines (CR LF or a lone LF end a line; a last
 // line without an ending counts). Returns "" on success, else the reason.
@@ -88,7 +76,7 @@ CountryEntry splitLine(std::string_view line)
 
     std::string_view tail = line.size() > 2 * kRangeWidth ? line.substr(2 * kRangeWidth) : std::string_view();
     std::string* target = &entry.name;
-    for (char c : trimBlanks(tail)) {
+    for (char c : platform::TrimBlanks(tail)) {
         switch (c) {
         case '[': target = &entry.code; break;
         case '!': target = &entry.itu; break;
@@ -100,8 +88,8 @@ CountryEntry splitLine(std::string_view line)
         default: target->push_back(c); break;
         }
     }
-    entry.code.assign(trimBlanks(entry.code));
-    entry.continent.assign(trimTrailingBlanks(entry.continent));
+    entry.code.assign(platform::TrimBlanks(entry.code));
+    entry.continent.assign(platform::TrimTrailingBlanks(entry.continent));
     return entry;
 }
 
@@ -159,7 +147,7 @@ std::string LookupCountry(LookupState& state, std::string_view call)
     state.cLong.clear();
     if (state.countryEntries.size() != state.CountryTable.size()) SplitCountryTable(state);
 
-    while (!call.empty() && call.front() == ' ') call.remove_prefix(1);
+    call = platform::TrimLeadingBlanks(call);
 
     // Longer prefixes first over the whole table; the first matching line
     // in file order wins for a given length.

@@ -1,6 +1,7 @@
 // Opening the database pair, the index search and the record read.
 #include "wexonda/lookup/database_files.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/scramble.h"
@@ -31,6 +35,8 @@ constexpr std::size_t kKeyLength = 13;
 constexpr std::size_t kLineText = kIndexLineLength - 2;  // without CR LF
 constexpr std::size_t kWindow = static_cast<std::size_t>(kRecordWindow);
 constexpr std::uint64_t kTailLines = 256;
+constexpr std::uint64_t kMaxIndexImageBytes = std::uint64_t{64} << 20;
+constexpr std::size_t kFirstWindowRead = 1024;
 
 bool IsRegularFile(const fs::path& file)
 {
@@ -67,6 +73,69 @@ void CopyOldUserFile(Session& session, const std::string& name)
     fs::remove(temporary, error);
 }
 
+// A large image is searched at random places; backed by large pages it
+// costs the processor far fewer address-translation misses. Only a hint: it
+// must come before the memory is first touched.
+void adviseLargePages(char* data, std::size_t size)
+{
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (size < 2 * kLargePage) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// The index in the order the binary search visits its lines: slot 0 holds
+// line 0 and slot k (from 1) the line the search probes at node k of its
+// tree, whose two children are slots 2k and 2k + 1; a slot of no node stays
+// empty. The lines one probe may lead to next then lie side by side, so
+// they come from memory together, and the first levels share a few blocks.
+// Built once per version of an index file and kept in the image cache.
+std::shared_ptr<const std::string> buildSearchOrder(const char* lines, std::uint64_t count)
+{
+    std::uint64_t slots = 1;
+    while (slots < count) slots *= 2;  // the tree of count - 1 lines fits below
+    auto order = std::make_shared<std::string>();
+    const auto bytes = static_cast<std::size_t>(std::max<std::uint64_t>(slots, 1) * kIndexLineLength);
+    order->reserve(bytes);
+    adviseLargePages(order->data(), bytes);
+    order->resize(bytes);
+    std::memcpy(order->data(), lines, kIndexLineLength);
+
+    struct Node {
+        std::uint64_t slot, low, high;
+    };
+    std::vector<Node> pending;
+    if (count > 1) pending.push_back({1, 1, count - 1});
+    while (!pending.empty()) {
+        const Node node = pending.back();
+        pending.pop_back();
+        const std::uint64_t mid = node.low + (node.high - node.low) / 2;
+        std::memcpy(order->data() + node.slot * kIndexLineLength, lines + mid * kIndexLineLength, kIndexLineLength);
+        if (mid > node.low) pending.push_back({2 * node.slot, node.low, mid - 1});
+        if (mid < node.high) pending.push_back({2 * node.slot + 1, mid + 1, node.high});
+    }
+    return order;
+}
+
+// The index search probes a line of every level of a binary search, so the
+// index is held in memory, arranged for it, while its file stays the same
+// version (the image cache revalidates it at every opening); only an index
+// too large for that is searched on the disk. False when it cannot be read.
+bool loadIndexImage(LookupState& lookup)
+{
+    const FileSlot& index = lookup.indexSlot;
+    if (lookup.indexImages.Find(index.Identity())) return true;
+    if (index.Size() > kMaxIndexImageBytes) return true;
+    const std::uint64_t count = index.Size() / kIndexLineLength;
+    if (count == 0) return true;
+    std::string lines(static_cast<std::size_t>(count * kIndexLineLength), '\0');
+    if (index.ReadAt(0, lines.data(), lines.size()) != lines.size()) return false;
+    lookup.indexImages.Keep(index.Identity(), buildSearchOrder(lines.data(), count));
+    return true;
+}
+
 enum class OpenResult { Opened, NotFound, Failed };
 
 // One attempt at the main pair on DatabaseDrive; both slots closed first.
@@ -95,7 +164,7 @@ OpenResult OpenPair(Session& session)
 
     WriteLog(session, "Open wexonda.idx");
     platform::DriveMap::Resolution index = drives.Resolve(lookup.DatabaseDrive + "\\ham0\\wexonda.idx");
-    if (index.status != Status::Ok || !lookup.indexSlot.Open(index.path)) {
+    if (index.status != Status::Ok || !lookup.indexSlot.Open(index.path) || !loadIndexImage(lookup)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         return OpenResult::Failed;
@@ -119,14 +188,6 @@ bool IsPlainFileName(std::string_view name)
     });
 }
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    std::size_t end = text.find_last_not_of(' ');
-    return text.substr(begin, end - begin + 1);
-}
-
 // An index line's text without CR LF, split into key and position text.
 struct IndexLine {
     std::string_view text;
@@ -139,19 +200,34 @@ IndexLine SplitIndexLine(const char* line)
     IndexLine split;
     split.text = std::string_view(line, kLineText);
     std::string_view rest = split.text;
-    std::size_t first = rest.find_first_not_of(' ');
-    rest = first == std::string_view::npos ? std::string_view() : rest.substr(first);
-    split.key = TrimBlanks(rest.substr(0, std::min(kKeyLength, rest.size())));
+    rest = platform::TrimLeadingBlanks(rest);
+    split.key = platform::TrimBlanks(rest.substr(0, std::min(kKeyLength, rest.size())));
     std::size_t blank = rest.find(' ');
     if (blank != std::string_view::npos) split.positionText = rest.substr(blank + 1);
     return split;
+}
+
+// Asks the processor for the slots of the search order four levels below
+// slot k (sixteen lines side by side), so that their reads from memory
+// overlap with the probes above them instead of following one another.
+void prefetchBelow(const std::string& order, std::uint64_t k)
+{
+    const std::uint64_t first = 16 * k * kIndexLineLength;
+    if (first >= order.size()) return;
+    const std::uint64_t end = std::min<std::uint64_t>(order.size(), first + 16 * kIndexLineLength);
+    for (std::uint64_t at = first; at < end; at += 64) __builtin_prefetch(order.data() + at);
+    __builtin_prefetch(order.data() + end - 1);
 }
 
 // The log shows index bytes as they are, except line ends, which would break
 // the log into false lines.
 void AppendLogSafe(std::string& out, std::string_view text)
 {
-    for (char c : text) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    const std::size_t from = out.size();
+    out.append(text);
+    for (std::size_t i = from; i < out.size(); ++i) {
+        if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+    }
 }
 
 }  // namespace
@@ -208,10 +284,10 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     platform::DriveMap::Resolution data = drives.Resolve(base + ".DAT");
     platform::DriveMap::Resolution index = drives.Resolve(base + ".IDX");
     if (data.status != Status::Ok || index.status != Status::Ok || !lookup.dataSlot.Open(data.path) ||
-        !lookup.indexSlot.Open(index.path)) {
+        !lookup.indexSlot.Open(index.path) || !loadIndexImage(lookup)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
-        WriteLog(session, "!Could not open update files " + base);
+        WriteLog(session, "!Could not open update file " + base);
         return false;
     }
     return true;
@@ -221,7 +297,9 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
 {
     const FileSlot& index = session.lookup.indexSlot;
     const std::uint64_t length = index.Size();
-    std::string text = "upperlimit: ";
+    std::string text;
+    text.reserve(64);
+    text.assign("upperlimit: ");
     text += platform::GeneralNumberText(static_cast<double>(length) / static_cast<double>(kIndexLineLength));
     WriteLog(session, text);
 
@@ -231,6 +309,10 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
         return 0;
     }
 
+    // Lines come from the index held in memory, else from the disk.
+    const std::shared_ptr<const std::string> order =
+        index.IsOpen() ? session.lookup.indexImages.Find(index.Identity()) : nullptr;
+    std::uint64_t slot = 1;  // the probe's slot in the search order
     std::array<char, kIndexLineLength> line{};
     std::array<char, kIndexLineLength> below{};  // the last line whose key is below call
     bool haveBelow = false;
@@ -238,27 +320,34 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
     bool exact = false;
     std::uint64_t low = 1;
     std::uint64_t high = lines - 1;
-    // Once the lines still in question fit one block they are read at once:
-    // each read is a system call, and the last probes lie close together.
+    // On the disk, once the lines still in question fit one block they are
+    // read at once: each read is a system call, and the last probes lie close
+    // together.
     std::array<char, kTailLines * kIndexLineLength> tail;
     std::uint64_t tailFirst = 0;
     std::uint64_t tailCount = 0;
     while (low <= high) {
         const std::uint64_t mid = low + (high - low) / 2;
-        if (tailCount == 0 && high - low < kTailLines) {
-            const std::size_t bytes = static_cast<std::size_t>((high - low + 1) * kIndexLineLength);
-            if (index.ReadAt(low * kIndexLineLength, tail.data(), bytes) == bytes) {
-                tailFirst = low;
-                tailCount = high - low + 1;
+        const char* probe = line.data();
+        if (order) {
+            probe = order->data() + slot * kIndexLineLength;
+            prefetchBelow(*order, slot);
+        } else {
+            if (tailCount == 0 && high - low < kTailLines) {
+                const std::size_t bytes = static_cast<std::size_t>((high - low + 1) * kIndexLineLength);
+                if (index.ReadAt(low * kIndexLineLength, tail.data(), bytes) == bytes) {
+                    tailFirst = low;
+                    tailCount = high - low + 1;
+                }
+            }
+            if (mid >= tailFirst && mid - tailFirst < tailCount) {
+                probe = tail.data() + (mid - tailFirst) * kIndexLineLength;
+            } else if (index.ReadAt(mid * kIndexLineLength, line.data(), kIndexLineLength) != kIndexLineLength) {
+                WriteLog(session, "!Could not read index line" + platform::GeneralNumberText(static_cast<double>(mid)));
+                return 0;
             }
         }
-        if (mid >= tailFirst && mid - tailFirst < tailCount) {
-            std::memcpy(line.data(), tail.data() + (mid - tailFirst) * kIndexLineLength, kIndexLineLength);
-        } else if (index.ReadAt(mid * kIndexLineLength, line.data(), kIndexLineLength) != kIndexLineLength) {
-            WriteLog(session, "!Could not read index line" + platform::GeneralNumberText(static_cast<double>(mid)));
-            return 0;
-        }
-        IndexLine split = SplitIndexLine(line.data());
+        IndexLine split = SplitIndexLine(probe);
         text.assign("r:");
         AppendLogSafe(text, split.text);
         WriteLog(session, text);
@@ -267,16 +356,19 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
         AppendLogSafe(text, split.key);
         WriteLog(session, text);
 
-        int order = call.compare(split.key);
-        if (order < 0) {
+        const int comparison = call.compare(split.key);
+        if (comparison < 0) {
             high = mid - 1;
-        } else if (order == 0) {
+            slot = 2 * slot;
+        } else if (comparison == 0) {
             result = mid;
             exact = true;
+            std::memcpy(line.data(), probe, kIndexLineLength);
             break;
         } else {
             low = mid + 1;
-            below = line;
+            slot = 2 * slot + 1;
+            std::memcpy(below.data(), probe, kIndexLineLength);
             haveBelow = true;
         }
     }
@@ -285,6 +377,8 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
         result = low - 1;
         if (haveBelow) {
             line = below;
+        } else if (order) {
+            std::memcpy(line.data(), order->data(), kIndexLineLength);
         } else if (index.ReadAt(0, line.data(), kIndexLineLength) != kIndexLineLength) {
             WriteLog(session, "!Could not read index line 0");
             return 0;
@@ -298,6 +392,113 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
     }
     return static_cast<std::int64_t>(position);
 }
+
+namespace {
+
+// The window of ReadRecordAt: Text()[1..n] are the window's bytes,
+// Text()[0] and Text()[n + 1] the 181s put around them. The file is read,
+// and unscrambled, only as far as the search gets: the record sought is
+// usually near the window's start.
+class RecordWindow {
+public:
+    // first: the window's 1-based start in the data file; n its length (at
+    // least 1); size: the file's length.
+    RecordWindow(const FileSlot& data, std::uint64_t first, std::size_t n, std::uint64_t size, bool scrambled)
+        : data_(data), first_(first), n_(n), scrambled_(scrambled), haveBefore_(first > 1),
+          haveAfter_(first - 1 + n < size)
+    {
+    }
+
+    // Reads the window's first part; false when the file cannot be read.
+    bool Start()
+    {
+        if (!haveBefore_) {
+            buffer_[0] = static_cast<char>(kStart);
+            loaded_ = 1;
+        }
+        if (!load(std::min(n_ + 1, 1 + kFirstWindowRead))) return false;
+        // The 181 in front stands for a record start only where the window
+        // begins one; otherwise the window began inside a callsign that may
+        // merely end like the one sought.
+        if (haveBefore_) {
+            frontCounts_ = plainAt(0, buffer_[0]) == kStart;
+            buffer_[0] = static_cast<char>(kStart);
+        }
+        plain_ = 1;
+        return Reach(1);
+    }
+
+    // Makes Text()[0, end) read and plain; end is at most n + 2. False when
+    // the file cannot be read.
+    bool Reach(std::size_t end)
+    {
+        if (end <= plain_) return true;
+        if (!load(end)) return false;
+        if (!scrambled_) {
+            plain_ = loaded_;
+            return true;
+        }
+        constexpr std::size_t kChunk = 256;
+        const std::size_t to = std::min(std::min(loaded_, n_ + 1), std::max(end, plain_ + kChunk));
+        ScrambleBytes(buffer_.data() + plain_, to - plain_, first_ - 1 + plain_);
+        // The 181 after the window is put there plain.
+        plain_ = to == n_ + 1 ? loaded_ : to;
+        return true;
+    }
+
+    const unsigned char* Text() const { return reinterpret_cast<const unsigned char*>(buffer_.data()); }
+    std::size_t Plain() const { return plain_; }
+    std::size_t Length() const { return n_; }
+    bool FrontCounts() const { return frontCounts_; }
+    // What follows the window; known once Reach(n + 2) succeeded. Whether a
+    // callsign reaching the window's end ends there, and whether the record
+    // there goes on past the window.
+    bool BackCounts() const { return !haveAfter_ || after_ >= kStart; }
+    bool CutAtEnd() const { return haveAfter_ && after_ < kStart; }
+    const char* Bytes() const { return buffer_.data(); }
+
+private:
+    unsigned char plainAt(std::size_t k, char raw) const
+    {
+        auto byte = static_cast<std::uint8_t>(raw);
+        return scrambled_ ? ScrambleByte(byte, first_ - 1 + k) : byte;
+    }
+
+    // Reads the raw bytes up to Text()[end - 1], a few times what was read
+    // before; the byte after the window comes with the window's last part.
+    bool load(std::size_t end)
+    {
+        if (end <= loaded_) return true;
+        std::size_t to = std::min(n_ + 1, std::max(end, loaded_ * 4));
+        const bool last = to == n_ + 1;
+        const std::size_t want = to - loaded_ + (last && haveAfter_ ? 1 : 0);
+        // Text()[k] is the byte at 0-based file offset first - 2 + k.
+        if (data_.ReadAt(first_ - 2 + loaded_, buffer_.data() + loaded_, want) != want) return false;
+        if (last) {
+            if (haveAfter_) after_ = plainAt(n_ + 1, buffer_[n_ + 1]);
+            buffer_[n_ + 1] = static_cast<char>(kStart);
+            to = n_ + 2;
+        }
+        loaded_ = to;
+        return true;
+    }
+
+    const FileSlot& data_;
+    const std::uint64_t first_;
+    const std::size_t n_;
+    const bool scrambled_;
+    const bool haveBefore_;
+    const bool haveAfter_;
+    bool frontCounts_ = true;
+    unsigned char after_ = kStart;
+    std::size_t loaded_ = 0;  // Text()[0, loaded_) read
+    std::size_t plain_ = 0;   // Text()[0, plain_) plain
+    std::array<char, kWindow + 2> buffer_;
+};
+
+constexpr std::size_t kReadFailed = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
 
 std::string ReadRecordAt(Session& session, std::int64_t position, std::string_view call)
 {
@@ -315,68 +516,39 @@ std::string ReadRecordAt(Session& session, std::int64_t position, std::string_vi
         return {};
     }
 
-    // buffer[1..n] is the window; buffer[0] and buffer[n+1] are first read
-    // with the plain bytes on either side of it (when the file has them) and
-    // then become the 181s put around the window.
     const std::uint64_t first = static_cast<std::uint64_t>(position);
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size - first + 1));
-    const bool haveBefore = first > 1;
-    const bool haveAfter = first - 1 + n < size;
-    std::array<char, kWindow + 2> buffer;
-    const std::size_t want = n + (haveBefore ? 1 : 0) + (haveAfter ? 1 : 0);
-    if (data.ReadAt(haveBefore ? first - 2 : first - 1, buffer.data() + (haveBefore ? 0 : 1), want) != want) {
+    RecordWindow window(data, first, n, size, lookup.ScrambledData);
+    auto readFailed = [&] {
         WriteLog(session, "!Could not read the data file");
-        return {};
-    }
-
-    const bool scrambled = lookup.ScrambledData;
-    // buffer[k] holds the byte at file position first - 1 + k.
-    auto plainByte = [&](std::size_t k) {
-        auto byte = static_cast<std::uint8_t>(buffer[k]);
-        return scrambled ? ScrambleByte(byte, first - 1 + k) : byte;
+        return std::string();
     };
-    const bool frontCounts = !haveBefore || plainByte(0) == kStart;
-    const bool backCounts = !haveAfter || plainByte(n + 1) >= kStart;
-    const bool cutAtEnd = haveAfter && plainByte(n + 1) < kStart;
-    buffer[0] = static_cast<char>(kStart);
-    buffer[n + 1] = static_cast<char>(kStart);
-    const auto* text = reinterpret_cast<const unsigned char*>(buffer.data());
+    if (!window.Start()) return readFailed();
+    const unsigned char* text = window.Text();
 
-    // Unscrambling runs only as far as the search has got, in chunks: the
-    // record is usually near the window's start.
-    std::size_t plainEnd = scrambled ? 1 : n + 1;
-    auto makePlain = [&](std::size_t end) {
-        if (end <= plainEnd) return;
-        constexpr std::size_t kChunk = 512;
-        std::size_t to = std::min(n + 1, std::max(end, plainEnd + kChunk));
-        ScrambleBytes(buffer.data() + plainEnd, to - plainEnd, first - 1 + plainEnd);
-        plainEnd = to;
-    };
     // The next 181 at or after from; the one after the window when no other.
     auto nextStart = [&](std::size_t from) {
         for (;;) {
             if (from > n) return n + 1;
-            makePlain(from + 1);
-            const void* hit = std::memchr(text + from, kStart, plainEnd - from);
+            if (!window.Reach(from + 1)) return kReadFailed;
+            const void* hit = std::memchr(text + from, kStart, window.Plain() - from);
             if (hit != nullptr) return static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - text);
-            from = plainEnd;
+            from = window.Plain();
         }
     };
 
-    // The 181 in front stands for a record start only where the window
-    // begins one; otherwise the window began inside a callsign that may
-    // merely end like the one sought.
     const std::size_t length = call.size();
     std::size_t match = 0;
     bool found = false;
     bool sawStart = false;
     for (std::size_t from = 0;;) {
         std::size_t at = nextStart(from);
+        if (at == kReadFailed) return readFailed();
         if (at > n) break;
         if (at > 0) sawStart = true;
         if (at + length <= n + 1) {
-            makePlain(at + length + 1);
-            if (std::memcmp(text + at + 1, call.data(), length) == 0 && (at > 0 || frontCounts)) {
+            if (!window.Reach(at + length + 1)) return readFailed();
+            if (std::memcmp(text + at + 1, call.data(), length) == 0 && (at > 0 || window.FrontCounts())) {
                 match = at;
                 found = true;
                 break;
@@ -391,17 +563,18 @@ std::string ReadRecordAt(Session& session, std::int64_t position, std::string_vi
 
     const std::size_t start = match + 1;
     const std::size_t end = nextStart(start + 1);
+    if (end == kReadFailed) return readFailed();
     std::size_t run = start + 1;
     while (run < end && text[run] >= 45 && text[run] <= 92) ++run;
     if (run != start + length) return {};
     // A callsign cut by the window's end may go on past it.
-    if (run == n + 1 && !backCounts) return {};
-    if (end == n + 1 && cutAtEnd) {
+    if (run == n + 1 && !window.BackCounts()) return {};
+    if (end == n + 1 && window.CutAtEnd()) {
         std::string note = "!Record cut at the end of its window: ";
         note.append(call);
         WriteLog(session, note);
     }
-    return std::string(buffer.data() + start, end - start + 1);
+    return std::string(window.Bytes() + start, end - start + 1);
 }
 
 }  // namespace wexonda

@@ -3,8 +3,6 @@
 // to insert the CD.
 #include "wexonda/lookup/drive_search.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/file_time.h"
+#include "platform/text.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/state/session.h"
 
@@ -66,16 +66,11 @@ Probe probeDrive(const platform::DriveMap& drives, char letter)
 // The file's local modification date as yyyymmdd; nullopt when unreadable.
 std::optional<std::string> modificationDate(const std::filesystem::path& file)
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
-    std::time_t when = info.st_mtime;
-    std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) return std::nullopt;
-    char text[32];
-    int length = std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                               local.tm_mday);
-    if (length != 8) return std::nullopt;
-    return std::string(text, 8);
+    const std::optional<std::tm> local = platform::LocalModificationTime(file);
+    if (!local) return std::nullopt;
+    std::string text = platform::FormatDate(*local, "yyyymmdd");
+    if (text.size() != 8) return std::nullopt;
+    return text;
 }
 
 // One pass over the drives; returns the best drive letter or 0.
@@ -151,8 +146,6 @@ bool AskForDatabaseDisk(Session& session)
 
 std::string MonthYearText(std::string_view yyyymmdd)
 {
-    static constexpr std::array<std::string_view, 12> kMonths = {
-        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (yyyymmdd.size() != 8) return {};
     for (char c : yyyymmdd) {
         if (c < '0' || c > '9') return {};
@@ -167,7 +160,7 @@ std::string MonthYearText(std::string_view yyyymmdd)
     unsigned day = static_cast<unsigned>(number(6, 2));
     std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
     if (!date.ok()) return {};
-    return std::string(kMonths[month - 1]) + " " + std::string(yyyymmdd.substr(0, 4));
+    return platform::FormatDate(year, month, day, "mmm yyyy");
 }
 
 }  // namespace wexonda

@@ -1,53 +1,103 @@
-// The diagnostic log: a sink that opens, writes and closes the file for every
-// write, and the line helpers on top of it.
+// The diagnostic log: a sink that keeps the file open for appending and
+// reopens it when it goes away, and the line helpers on top of it.
 #include "wexonda/lookup/log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/file_io.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
 
 namespace {
 
-// Writes bytes to file opened with extra flags; any failure drops the write.
-void writeOnce(const std::filesystem::path& file, int flags, std::string_view bytes)
+// A clock read without a system call; a few milliseconds of resolution do.
+std::int64_t coarseMilliseconds()
 {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
-    if (fd < 0) return;
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written <= 0) {
-            if (written < 0 && errno == EINTR) continue;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    ::close(fd);
+    timespec now{};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return 0;
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 }  // namespace
 
+FileLogSink::~FileLogSink() { close(); }
+
+bool FileLogSink::open(int extraFlags)
+{
+    close();
+    int fd;
+    do {
+        fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | extraFlags, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    device_ = static_cast<std::uint64_t>(status.st_dev);
+    inode_ = static_cast<std::uint64_t>(status.st_ino);
+    lastPathCheck_ = coarseMilliseconds();
+    return true;
+}
+
+void FileLogSink::close()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+// Whether the open file is still the log: not removed (no name left, which
+// is also what renaming another file over it does) and the file the path
+// names. Checked at most every kPathCheckMilliseconds: a lookup writes
+// hundreds of lines within a few milliseconds, and two more system calls
+// for each would cost more than the writes. The first write after a pause
+// always checks.
+bool FileLogSink::stillTheLog()
+{
+    const std::int64_t now = coarseMilliseconds();
+    if (now - lastPathCheck_ < kPathCheckMilliseconds && now >= lastPathCheck_) return true;
+    lastPathCheck_ = now;
+    struct stat status;
+    if (::fstat(fd_, &status) != 0 || status.st_nlink == 0) return false;
+    if (::stat(file_.c_str(), &status) != 0) return false;
+    return static_cast<std::uint64_t>(status.st_dev) == device_ && static_cast<std::uint64_t>(status.st_ino) == inode_;
+}
+
 void FileLogSink::Append(std::string_view bytes)
 {
-    writeOnce(file_, O_APPEND, bytes);
+    if (fd_ >= 0 && !stillTheLog()) close();
+    if (fd_ < 0 && !open(0)) return;
+    if (!platform::WriteAll(fd_, bytes)) close();  // the next write tries afresh
 }
 
 void FileLogSink::Reset(std::string_view bytes)
 {
-    writeOnce(file_, O_TRUNC, bytes);
+    if (!open(O_TRUNC)) return;
+    if (!platform::WriteAll(fd_, bytes)) close();
 }
 
 void WriteLog(Session& session, std::string_view text)
 {
+    // Nearly every line fits here: no allocation for the hundreds of lines
+    // of a lookup.
+    char small[256];
+    if (text.size() + 2 <= sizeof small) {
+        std::memcpy(small, text.data(), text.size());
+        small[text.size()] = '\r';
+        small[text.size() + 1] = '\n';
+        session.services.log.Append(std::string_view(small, text.size() + 2));
+        return;
+    }
     std::string line;
     line.reserve(text.size() + 2);
     line.append(text);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/scramble.h"
 #include "wexonda/state/session.h"
@@ -27,19 +28,6 @@ struct CountsRecord {
     std::string date;      // 8, yyyymmdd
     std::string spare;     // 1
 };
-
-std::string_view trimLeadingBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return text;
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    text = trimLeadingBlanks(text);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
 
 // Unscrambles one record read from the file at record number; like every
 // reader of scrambled records it stops after a plain 181 beyond the sixth
@@ -68,8 +56,8 @@ std::string FindCountsRecord(std::string_view call, std::ifstream& file, std::ui
         if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return "";
         unscrambleRecord(bytes, static_cast<std::uint64_t>(mid));
         std::string_view text(bytes.data(), bytes.size() - 2);
-        text = trimLeadingBlanks(text);
-        std::string_view key = trimBlanks(text.substr(0, 15));
+        text = platform::TrimLeadingBlanks(text);
+        std::string_view key = platform::TrimBlanks(text.substr(0, 15));
         int order = call.compare(key);
         if (order < 0) {
             high = mid - 1;
@@ -110,8 +98,6 @@ int numberOf(std::string_view digits)
 // "01 Nov 2006" for "20061101"; "" when the text is no date.
 std::string countDateText(std::string_view date)
 {
-    static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (date.size() != 8 || !allDigits(date)) return "";
     int year = numberOf(date.substr(0, 4));
     int month = numberOf(date.substr(4, 2));
@@ -121,12 +107,7 @@ std::string countDateText(std::string_view date)
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     int days = kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
     if (day > days) return "";
-    std::string text(date.substr(6, 2));
-    text += ' ';
-    text += kMonths[static_cast<std::size_t>(month - 1)];
-    text += ' ';
-    text += date.substr(0, 4);
-    return text;
+    return platform::FormatDate(year, static_cast<unsigned>(month), static_cast<unsigned>(day), "dd mmm yyyy");
 }
 
 }  // namespace
@@ -166,6 +147,9 @@ std::string PrintLookupCount(Session& session)
         for (char c : split.count) {
             if (c != ' ') count.push_back(c);
         }
+        // A count field holds digits and blanks alone; anything else is a
+        // damaged record, whose bytes must not reach the display.
+        if (!allDigits(count)) return "";
         return " Web site lookup count: " + count + " as of " + date + "\r\n\r\n";
     } catch (const std::exception&) {
         return "";

@@ -122,7 +122,10 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
     }
 
     // A crash or a full disk never leaves half a notes file.
-    if (!platform::WriteFileAtomically(found.path, out, kRewriteFile)) WriteLog(session, "Could not save notes.txt");
+    platform::FileWriteFailure failure;
+    if (!platform::WriteFileAtomically(found.path, out, kRewriteFile, &failure)) {
+        WriteLog(session, "Could not save notes.txt: " + platform::DescribeWriteFailure(failure));
+    }
 }
 
 }  // namespace wexonda

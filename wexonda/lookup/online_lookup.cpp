@@ -3,10 +3,14 @@
 // The request URL carries the password, so it is never logged or shown.
 #include "wexonda/lookup/online_lookup.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include "platform/cp1252.h"
+#include "platform/text.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/state/session.h"
@@ -19,31 +23,14 @@ constexpr std::string_view kLookupTitle = "Wexonda Online Lookup";
 constexpr std::string_view kLookupErrorTitle = "Wexonda Online Lookup Error";
 constexpr std::string_view kNotFoundPrefix = "NOT FOUND:";
 constexpr std::string_view kErrorPrefix = "ERROR:";
+// A record is a few kilobytes; more is no reply, and the transfer stops there.
+constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
+// The most of the service's own text a message box shows.
+constexpr std::size_t kMaxShownServerText = 1000;
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
 }
 
 bool isDigit(char c)
@@ -116,7 +103,7 @@ bool parseIpv4(std::string_view host, int& first)
 
 bool isLoopback(std::string_view host)
 {
-    if (equalsIgnoringCase(host, "localhost") || host == "[::1]") return true;
+    if (platform::EqualIgnoringAsciiCase(host, "localhost") || host == "[::1]") return true;
     int first = -1;
     return parseIpv4(host, first) && first == 127;
 }
@@ -160,7 +147,7 @@ std::string requestReply(Session& session, std::string_view call)
     if (!base) {
         // An empty address is the default (no service set up); only a
         // refused one is worth a note.
-        if (!trimBlanks(session.site.OnlineLookupAddress).empty()) {
+        if (!platform::TrimBlanksAndTabs(session.site.OnlineLookupAddress).empty()) {
             WriteLog(session, "Online lookup address refused: it must be https, or http to this computer");
         }
         return {};
@@ -168,16 +155,38 @@ std::string requestReply(Session& session, std::string_view call)
     if (session.http == nullptr) return {};
 
     platform::HttpReply reply = session.http->Get(
-        *base + OnlineRequestPath(session.account.AccountUserName, session.account.AccountPassword, call));
+        *base + OnlineRequestPath(session.account.AccountUserName, session.account.AccountPassword, call),
+        kMaxReplyBytes);
     if (!reply.transportOk) return {};
     if (reply.status >= 200 && reply.status <= 299) return std::move(reply.body);
-    // An error page or a redirect is not a record; the service's own status
-    // texts still count when they come with an error status.
-    if (startsWith(reply.body, kErrorPrefix) || startsWith(reply.body, kNotFoundPrefix)) return std::move(reply.body);
+    // An error page is not a record, but the service's own status texts
+    // still count when they come with an error status. A redirect's body is
+    // neither (it is not followed: it could take the password elsewhere).
+    if (reply.status >= 400 &&
+        (startsWith(reply.body, kErrorPrefix) || startsWith(reply.body, kNotFoundPrefix))) {
+        return std::move(reply.body);
+    }
     return {};
 }
 
 }  // namespace
+
+std::string ServerTextForBox(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(std::min(text.size(), kMaxShownServerText));
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\r' && c != '\n') || byte == 0x7F) continue;
+        if (shown.size() == kMaxShownServerText) {
+            shown.resize(kMaxShownServerText - 3);
+            shown += "...";
+            break;
+        }
+        shown += c;
+    }
+    return shown;
+}
 
 std::string OnlineRequestPath(std::string_view user, std::string_view password, std::string_view call)
 {
@@ -206,7 +215,7 @@ std::string OnlineRequestPath(std::string_view user, std::string_view password, 
 
 std::optional<std::string> OnlineServiceBase(std::string_view address)
 {
-    address = trimBlanks(address);
+    address = platform::TrimBlanksAndTabs(address);
     if (address.empty()) return std::nullopt;
 
     std::string scheme = "https";
@@ -214,9 +223,9 @@ std::optional<std::string> OnlineServiceBase(std::string_view address)
     std::size_t separator = address.find("://");
     if (separator != std::string_view::npos) {
         std::string_view given = address.substr(0, separator);
-        if (equalsIgnoringCase(given, "https")) {
+        if (platform::EqualIgnoringAsciiCase(given, "https")) {
             scheme = "https";
-        } else if (equalsIgnoringCase(given, "http")) {
+        } else if (platform::EqualIgnoringAsciiCase(given, "http")) {
             scheme = "http";
         } else {
             return std::nullopt;
@@ -247,6 +256,8 @@ void PromptOnlineCredentials(Session& session)
                    "behind your latest Wexonda CD-ROM disc\r\rPassword:",
                    platform::kProgramTitle, "", true)
             .value_or("");
+    // A typed password replaces the stored one that could not be recovered.
+    if (!session.account.AccountPassword.empty()) session.account.KeptProtectedPassword.clear();
 }
 
 bool OnlineLookup(Session& session, std::string_view call)
@@ -282,7 +293,8 @@ bool OnlineLookup(Session& session, std::string_view call)
         if (startsWith(lookup.RecordText, kNotFoundPrefix)) lookup.RecordText.clear();
         if (startsWith(lookup.RecordText, kErrorPrefix)) {
             platform::Answer answer =
-                prompts.Ask(lookup.RecordText + "  Your current user name is '" + account.AccountUserName +
+                prompts.Ask(ServerTextForBox(lookup.RecordText) + "  Your current user name is '" +
+                                account.AccountUserName +
                                 "'.  Do you want to re-enter your user name and/or password?",
                             platform::Buttons::YesNo, kLookupErrorTitle, platform::Icon::Exclamation);
             if (answer == platform::Answer::Yes) {

@@ -2,9 +2,10 @@
 // current record, and the removal of a callsign's user-edited lines.
 #include "wexonda/lookup/overlays.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,29 +27,68 @@ constexpr std::string_view kDeleteQuestion =
     "There is a user-edited record for this callsign, but a newer record exists on the Wexonda CD-ROM.  "
     "Do you wish to delete the user-edited record and view the new one?";
 
-struct UserEdited {
-    std::filesystem::path file;
-    platform::FileRead content;
-};
-
-// "wexonda.usr" in the working directory, read whole; nullopt when there is
-// none, it is empty or it cannot be read (which is logged).
-std::optional<UserEdited> readUserEdited(Session& session)
-{
-    platform::DriveMap::Resolution found = session.services.drives.Resolve(kUserEditedFile);
-    if (found.status != platform::DriveMap::Status::Ok) return std::nullopt;
-    platform::FileRead content = platform::ReadWholeFile(found.path);
-    if (!content) {
-        WriteLog(session, "!Could not read wexonda.usr");
-        return std::nullopt;
-    }
-    if (content.Bytes().empty()) return std::nullopt;
-    return UserEdited{std::move(found.path), std::move(content)};
-}
+enum class UserFile { Read, Absent, Unreadable };
 
 // A line's callsign: from its second byte up to the first byte above 181 or
 // the line's end. Taken from the line as stored, so a line without tags
 // gives the same callsign to the search and to the removal.
+std::string_view lineCallsign(std::string_view line);
+
+// The last line of every callsign of content.
+void indexLastLines(UserEditedLines& lines)
+{
+    lines.lastLine.clear();
+    const std::string_view content = lines.bytes;
+    platform::ForEachLine(content, [&](std::string_view line) {
+        std::string_view callsign = lineCallsign(line);
+        if (callsign.empty()) return;
+        const auto offset = static_cast<std::size_t>(line.data() - content.data());
+        lines.lastLine.insert_or_assign(std::string(callsign), UserEditedLines::Line{offset, line.size()});
+    });
+}
+
+// "wexonda.usr" of the working directory as the lookup state holds it: read
+// again only when the file is another version than the one held (its
+// identity changed), so that a lookup costs one stat of it. Unreadable is
+// logged.
+UserFile readUserEdited(Session& session, std::filesystem::path* path = nullptr)
+{
+    UserEditedLines& held = session.lookup.userEdited;
+    platform::DriveMap::Resolution found = session.services.drives.Resolve(kUserEditedFile);
+    if (found.status != platform::DriveMap::Status::Ok) return UserFile::Absent;
+    if (path != nullptr) *path = found.path;
+
+    struct stat status;
+    if (held.valid && ::stat(found.path.c_str(), &status) == 0) {
+        FileIdentity now;
+        now.device = static_cast<std::uint64_t>(status.st_dev);
+        now.inode = static_cast<std::uint64_t>(status.st_ino);
+        now.size = static_cast<std::uint64_t>(status.st_size);
+        now.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+        now.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+        if (S_ISREG(status.st_mode) && now == held.identity) return UserFile::Read;
+    }
+
+    held.valid = false;
+    held.bytes.clear();
+    held.lastLine.clear();
+    FileSlot file;
+    if (!file.Open(found.path) || file.Size() > platform::kMaxWholeFileBytes) {
+        WriteLog(session, "!Could not read wexonda.usr");
+        return UserFile::Unreadable;
+    }
+    held.bytes.resize(static_cast<std::size_t>(file.Size()));
+    if (file.ReadAt(0, held.bytes.data(), held.bytes.size()) != held.bytes.size()) {
+        held.bytes.clear();
+        WriteLog(session, "!Could not read wexonda.usr");
+        return UserFile::Unreadable;
+    }
+    held.identity = file.Identity();
+    indexLastLines(held);
+    held.valid = true;
+    return UserFile::Read;
+}
+
 std::string_view lineCallsign(std::string_view line)
 {
     if (line.size() < 2) return {};
@@ -76,7 +116,12 @@ void applyLine(Session& session, const std::string& line, std::string_view calls
     if (date < state.fields[FieldProcessDate]) {
         platform::Answer answer = session.services.prompts.Ask(kDeleteQuestion, platform::Buttons::YesNo);
         if (answer == platform::Answer::Yes) {
-            DeleteUserRecord(session, callsign);
+            // The callsign may point into the lines the removal reads again.
+            const std::string removed(callsign);
+            if (!DeleteUserRecord(session, removed)) {
+                session.services.prompts.Message("The edited record of " + removed +
+                                                 " could not be removed from wexonda.usr.");
+            }
             return;
         }
     }
@@ -93,10 +138,8 @@ void LookupSuppCall(Session& session, std::string_view call, std::string_view na
     LookupState& state = session.lookup;
     Fields local;
 
-    if (!OpenSuppFiles(session, name)) {
-        WriteLog(session, "!Could not open update file " + std::string(name));
-        return;
-    }
+    // The opening logs why the pair is skipped.
+    if (!OpenSuppFiles(session, name)) return;
     std::int64_t position = SearchIndex(session, call);
     std::string text;
     if (position > 0) text = ReadRecordAt(session, position, call);
@@ -115,32 +158,18 @@ void LookupSuppCall(Session& session, std::string_view call, std::string_view na
 
 void SearchUserEdited(Session& session, std::string_view call)
 {
-    std::optional<UserEdited> user = readUserEdited(session);
-    if (!user) return;
-    const std::string_view content = user->content.Bytes();
+    if (readUserEdited(session) != UserFile::Read) return;
+    const UserEditedLines& held = session.lookup.userEdited;
 
-    const std::string wanted = platform::UpperCaseAscii(call);
-    // No line's callsign is empty or holds a byte above 181.
-    if (wanted.empty() || lineCallsign(" " + wanted) != wanted) return;
-    std::string_view last;
-    bool found = false;
-    platform::ForEachLine(content, [&](std::string_view line) {
-        // The same test as comparing lineCallsign(line), without the walk
-        // over every line's callsign: wanted follows the first byte and
-        // ends at the line's end or at a byte above 181.
-        if (line.size() <= wanted.size() || line.compare(1, wanted.size(), wanted) != 0) return;
-        if (line.size() > wanted.size() + 1 &&
-            static_cast<unsigned char>(line[wanted.size() + 1]) <= kFirstTag) {
-            return;
-        }
-        last = line;
-        found = true;
-    });
-    if (!found) return;
+    // No line's callsign is empty or holds a byte above 181, so such a call
+    // is simply never held.
+    auto found = held.lastLine.find(platform::UpperCaseAscii(call));
+    if (found == held.lastLine.end()) return;
 
-    std::string line(last);
+    std::string line = held.bytes.substr(found->second.offset, found->second.length);
+    const std::string callsign(found->first);
     line.push_back(kRecordStart);
-    applyLine(session, line, lineCallsign(last));
+    applyLine(session, line, callsign);
 }
 
 void ApplyUserRecord(Session& session, std::string line)
@@ -153,11 +182,18 @@ void ApplyUserRecord(Session& session, std::string line)
     applyLine(session, line, callsign);
 }
 
-void DeleteUserRecord(Session& session, std::string_view call)
+bool DeleteUserRecord(Session& session, std::string_view call)
 {
-    std::optional<UserEdited> user = readUserEdited(session);
-    if (!user) return;
-    const std::string_view content = user->content.Bytes();
+    std::filesystem::path file;
+    switch (readUserEdited(session, &file)) {
+    case UserFile::Absent:
+        return true;
+    case UserFile::Unreadable:
+        return false;
+    case UserFile::Read:
+        break;
+    }
+    const std::string_view content = session.lookup.userEdited.bytes;
 
     std::string kept;
     kept.reserve(content.size() + 2);
@@ -174,13 +210,16 @@ void DeleteUserRecord(Session& session, std::string_view call)
         kept.append("\r\n");
     });
     // Nothing to remove: the file stays byte for byte as it is.
-    if (!dropped) return;
+    if (!dropped) return true;
 
     // Through the rewrite file beside it: a crash or a full disk leaves the
     // old file as it was.
-    if (!platform::WriteFileAtomically(user->file, kept, kRewriteFile)) {
-        WriteLog(session, "!Could not rewrite wexonda.usr");
+    platform::FileWriteFailure failure;
+    if (!platform::WriteFileAtomically(file, kept, kRewriteFile, &failure)) {
+        WriteLog(session, "!Could not rewrite wexonda.usr: " + platform::DescribeWriteFailure(failure));
+        return false;
     }
+    return true;
 }
 
 }  // namespace wexonda

@@ -16,7 +16,8 @@ struct Session;
 void LookupSuppCall(Session& session, std::string_view call, std::string_view name);
 void SearchUserEdited(Session& session, std::string_view call);
 void ApplyUserRecord(Session& session, std::string line);
-// Removes every line of call; the file is replaced atomically.
-void DeleteUserRecord(Session& session, std::string_view call);
+// Removes every line of call; the file is replaced atomically. False when
+// lines of call may be left: the file could not be read or rewritten.
+bool DeleteUserRecord(Session& session, std::string_view call);
 
 }  // namespace wexonda

@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "platform/text_lines.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/state/picture_view.h"
@@ -97,10 +98,10 @@ bool isListed(std::string_view list, std::string_view call)
 
 std::string PhotoSubfolder(std::string_view call)
 {
-    std::size_t first = call.find_first_not_of(' ');
+    const std::string_view trimmed = platform::TrimTrailingBlanks(call);
     std::string folder;
-    if (first != std::string_view::npos) {
-        char last = call[call.find_last_not_of(' ')];
+    if (!trimmed.empty()) {
+        char last = trimmed.back();
         if (last >= 'a' && last <= 'z') last = static_cast<char>(last - 'a' + 'A');
         folder.push_back(last);
     }
@@ -195,7 +196,8 @@ void DisplayCallPhoto(Session& session, std::string_view call)
     PictureBox& photo = view.Photo();
     view.SetPrintPhotoEnabled(false);
     photo.SetVisible(false);
-    view.SetLargePhotoButton(false, false);
+    // The caption keeps its italic until a listed callsign sets it afresh.
+    view.SetLargePhotoEnabled(false);
 
     const std::string& drive = session.lookup.DatabaseDrive;
     std::filesystem::path listFile;

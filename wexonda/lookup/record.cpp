@@ -2,17 +2,13 @@
 #include "wexonda/lookup/record.h"
 
 #include <cstddef>
+#include <string_view>
+
+#include "platform/text.h"
 
 namespace wexonda {
 
 namespace {
-
-std::string TrimBlanks(const std::string& text, std::size_t begin, std::size_t end)
-{
-    while (begin < end && text[begin] == ' ') ++begin;
-    while (end > begin && text[end - 1] == ' ') --end;
-    return text.substr(begin, end - begin);
-}
 
 bool IsTag(char c) { return static_cast<unsigned char>(c) >= kFirstTag; }
 
@@ -50,7 +46,7 @@ void ParseRecord(std::string& record, Fields& target)
         if (at == kNone) continue;
         std::size_t end = at + 1;
         while (end < record.size() && !IsTag(record[end])) ++end;
-        target[tag] = TrimBlanks(record, at + 1, end);
+        target[tag] = std::string(platform::TrimBlanks(std::string_view(record).substr(at + 1, end - at - 1)));
     }
 
     // An unlisted holder keeps only callsign, class and record type.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/cp1252.h"
+#include "platform/text.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/heading_distance.h"
 #include "wexonda/lookup/lookup_counts.h"
@@ -36,19 +37,6 @@ bool equalUpper1252(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-std::string_view trimLeadingBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return text;
-}
-
 bool contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 
 // The first character of a text, "" for an empty one.
@@ -68,7 +56,7 @@ void printNameAndAddress(Session& session, std::string& text)
     std::string name;
     name.append(fields[FieldFirstName]).append(" ").append(fields[FieldMiddleName]).append(" ");
     name.append(fields[FieldLastName]).append(" ").append(fields[FieldSuffix]);
-    name.assign(trimBlanks(name));
+    name.assign(platform::TrimBlanks(name));
 
     std::string& labelName = state.LabelLines[2];
     labelName = name;
@@ -89,7 +77,7 @@ void printNameAndAddress(Session& session, std::string& text)
     if (!fields[FieldState].empty()) cityLine.append(", ").append(fields[FieldState]);
     cityLine.append("  ").append(fields[FieldZip]);
     text.append(cityLine).append(kLineEnd);
-    state.LabelLines[4] = trimLeadingBlanks(cityLine);
+    state.LabelLines[4] = platform::TrimLeadingBlanks(cityLine);
 
     const std::string& country = fields[FieldMailCountry].empty() ? state.CountryName : fields[FieldMailCountry];
     state.LabelLines[5] = country;

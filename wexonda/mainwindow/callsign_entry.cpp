@@ -12,6 +12,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "wexonda/lookup/document.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/lookup.h"
@@ -23,14 +24,6 @@
 namespace wexonda {
 
 namespace {
-
-std::string trimBlanks(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
@@ -213,7 +206,7 @@ int CallInput_KeyPress(Session& session, int key)
 void LookupEnteredCall(Session& session)
 {
     LookupState& state = session.lookup;
-    state.CurrentCall = platform::UpperCaseAscii(trimBlanks(session.view->CallInputText()));
+    state.CurrentCall = platform::UpperCaseAscii(platform::TrimBlanks(session.view->CallInputText()));
     if (state.CurrentCall.empty()) return;
     // The lookup gets its own copy: nothing it does may change the callsign
     // that the history receives.

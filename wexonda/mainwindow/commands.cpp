@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "platform/text.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/state/session.h"
 
@@ -215,12 +216,7 @@ std::string GeneralDateText(std::time_t when)
 {
     std::tm local{};
     if (localtime_r(&when, &local) == nullptr) return {};
-    int hour = local.tm_hour % 12;
-    if (hour == 0) hour = 12;
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d %s", local.tm_mon + 1, local.tm_mday,
-                  local.tm_year + 1900, hour, local.tm_min, local.tm_sec, local.tm_hour < 12 ? "AM" : "PM");
-    return text;
+    return platform::GeneralDateText(local);
 }
 
 std::string AboutText(Session& session)

@@ -47,7 +47,7 @@ std::string NameAndAddressText(const Session& session);
 // The file's lines, each followed by CR LF (a line ends at CR LF, CR or
 // LF); what could be read when reading stops early.
 std::string ReadLinesWithCrLf(const std::filesystem::path& file);
-// "11/01/2026 01:05:09 PM": month, day, four-digit year, 12-hour time.
+// The local time of when in the general date format, "11/1/2026 1:05:09 PM".
 std::string GeneralDateText(std::time_t when);
 // The About box's text.
 std::string AboutText(Session& session);

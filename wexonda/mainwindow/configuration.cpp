@@ -19,6 +19,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/state/session.h"
@@ -46,19 +47,11 @@ constexpr double kMaxFontPoints = 2160.0;
 
 // ---- texts ----------------------------------------------------------------
 
-// Blanks only, as the system trims.
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 // "text, trimmed": no surrounding blanks, upper case, and never a line end
 // that would split the line in two.
 std::string trimmedUpper(std::string_view text)
 {
-    std::string value = platform::UpperCase1252(trimBlanks(text));
+    std::string value = platform::UpperCase1252(platform::TrimBlanks(text));
     std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
     return value;
 }
@@ -77,7 +70,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // a double it is no number.
 std::optional<double> wholeNumber(std::string_view text)
 {
-    text = trimBlanks(text);
+    text = platform::TrimBlanks(text);
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -126,7 +119,7 @@ std::optional<int> checkValue(std::string_view value)
 
 std::optional<std::uint32_t> hexColour(std::string_view value)
 {
-    value = trimBlanks(value);
+    value = platform::TrimBlanks(value);
     if (value.empty() || value.size() > 8) return std::nullopt;
     std::uint32_t colour = 0;
     for (char c : value) {
@@ -162,7 +155,7 @@ public:
     void Line(std::string_view raw)
     {
         ++lineNumber_;
-        const std::string line = platform::UpperCase1252(trimBlanks(raw));
+        const std::string line = platform::UpperCase1252(platform::TrimBlanks(raw));
         if (line.size() == 2) {
             setDrive(line);
             return;
@@ -198,7 +191,7 @@ public:
 private:
     void invalid(std::string_view key, std::string_view value)
     {
-        WriteLog(session_, "Invalid " + std::string(key) + " setting: " + std::string(trimBlanks(value)));
+        WriteLog(session_, "Invalid " + std::string(key) + " setting: " + std::string(platform::TrimBlanks(value)));
     }
 
     void setDrive(const std::string& drive)
@@ -221,7 +214,7 @@ private:
     // True and False; anything else is logged and taken as false.
     bool localisedBoolean(std::string_view key, std::string_view value)
     {
-        std::string t = platform::UpperCase1252(trimBlanks(value));
+        std::string t = platform::UpperCase1252(platform::TrimBlanks(value));
         if (t == "FALSCH") return false;
         if (t == "ZUTREFFEND") return true;
         if (t == "TRUE") return true;
@@ -257,10 +250,23 @@ private:
         double v = platform::LeadingNumber(value);
         if (v < 0) v = 0;
         if (v > screenExtent) {
-            if (hooks_.CenterForm) hooks_.CenterForm(1);
+            centerMainWindow();
         } else {
             place = v;
         }
+    }
+
+    // `Mainscrn.CenterForm(1)` at the moment its line is read: the window's
+    // size is what the lines before it gave (MAINWIDTH=, MAINHEIGHT=), else
+    // its size before the file. The window takes the place when the reading
+    // is done; a later MAINTOP= or MAINLEFT= line still overrides it.
+    void centerMainWindow()
+    {
+        const Settings& s = settings_;
+        const double width = s.MainWidth > 0 ? s.MainWidth : hooks_.mainWindowSize.width;
+        const double height = s.MainHeight > 0 ? s.MainHeight : hooks_.mainWindowSize.height;
+        settings_.MainTop = (hooks_.screen.height - height) / 2;
+        settings_.MainLeft = (hooks_.screen.width - width) / 2;
     }
 
     void colour(std::string_view key, std::string_view value, std::uint32_t& setting,
@@ -286,12 +292,15 @@ private:
             account.AccountUserName = value;
         } else if (key == "INTERNETPASSWORD") {
             account.AccountPassword = value;
+            account.KeptProtectedPassword.clear();
         } else if (key == "INTERNETPASSWORDPROTECTED") {
-            platform::ProtectedText clear = hooks_.passwordStore.Unprotect(trimBlanks(value));
+            const std::string_view sealed = platform::TrimBlanks(value);
+            platform::ProtectedText clear = hooks_.passwordStore.Unprotect(sealed);
             account.AccountPassword = clear.ok ? clear.text : std::string();
+            account.KeptProtectedPassword = clear.ok ? std::string() : std::string(sealed);
             if (!clear.ok) WriteLog(session_, "Could not recover the stored Internet password: " + clear.error);
         } else if (key == "EMAIL") {
-            account.AccountEmail = trimBlanks(value);
+            account.AccountEmail = platform::TrimBlanks(value);
         } else if (key == "LAT") {
             s.Latitude = value;
         } else if (key == "LONG") {
@@ -301,7 +310,7 @@ private:
         } else if (key == "CHECKDISPLAYDMS") {
             check(key, value, s.CheckDisplayDMS);
         } else if (key == "ONLINELOOKUPS") {
-            std::string t = platform::UpperCase1252(trimBlanks(value));
+            std::string t = platform::UpperCase1252(platform::TrimBlanks(value));
             if (t == "TRUE") {
                 s.MenuOnlineLookups = true;
             } else if (t == "FALSE") {
@@ -539,9 +548,16 @@ std::string configurationText(Session& session, const ConfigurationHooks& hooks)
     line("OLDSTYLELABEL=", number(s.CheckOldStyleLabels));
     line("USERNAME=", trimmedUpper(account.AccountUserName));
 
-    platform::ProtectedText sealed = hooks.passwordStore.Protect(trimmedUpper(account.AccountPassword));
-    if (!sealed.ok) WriteLog(session, "Could not protect the Internet password: " + sealed.error);
-    line("INTERNETPASSWORDPROTECTED=", sealed.ok ? sealed.text : std::string());
+    const std::string password = trimmedUpper(account.AccountPassword);
+    if (password.empty() && !account.KeptProtectedPassword.empty()) {
+        // The password that could not be recovered at start-up goes back as
+        // it was read: the key may be readable again at the next start.
+        line("INTERNETPASSWORDPROTECTED=", unchanged(account.KeptProtectedPassword));
+    } else {
+        platform::ProtectedText sealed = hooks.passwordStore.Protect(password);
+        if (!sealed.ok) WriteLog(session, "Could not protect the Internet password: " + sealed.error);
+        line("INTERNETPASSWORDPROTECTED=", sealed.ok ? sealed.text : std::string());
+    }
 
     line("EMAIL=", trimmedUpper(account.AccountEmail));
     line("CDROM=", trimmedUpper(s.InputCDROM));
@@ -597,8 +613,10 @@ void WriteConfiguration(Session& session, const ConfigurationHooks& hooks)
 {
     const std::string text = configurationText(session, hooks);
     // Through a rewrite file beside it: a crash or a full disk leaves the old file.
-    if (!platform::WriteFileAtomically(session.services.drives.WorkDir() / kConfigFile, text, kConfigRewriteFile)) {
-        WriteLog(session, "Could not write wexonda.cfg");
+    platform::FileWriteFailure failure;
+    if (!platform::WriteFileAtomically(session.services.drives.WorkDir() / kConfigFile, text, kConfigRewriteFile,
+                                       &failure)) {
+        WriteLog(session, "Could not write wexonda.cfg: " + platform::DescribeWriteFailure(failure));
     }
 }
 

@@ -15,7 +15,9 @@
 //   CHECKDISPLAYKILOMETERS= CHECKDISPLAYDMS= check value as a bare digit
 //   PRINTCALL= ONLYUSA= OLDSTYLELABEL=      check value, general number
 //   USERNAME=                               text, trimmed, upper case
-//   INTERNETPASSWORDPROTECTED=              protected password (protected_store.h)
+//   INTERNETPASSWORDPROTECTED=              protected password (protected_store.h);
+//                                           one that could not be recovered
+//                                           is written back as it was read
 //   EMAIL= CDROM=                           text, trimmed, upper case
 //   PictureFormBack= PictureFormFore= PictureDisplayTextBack=
 //   PictureDisplayTextFore= PictureCallInputBack= PictureCallInputFore=
@@ -48,7 +50,7 @@ namespace wexonda {
 
 struct Session;
 
-// The screen's size in twips.
+// The screen's (or a window's) size in twips.
 struct ScreenSize {
     double width = 0;
     double height = 0;
@@ -58,8 +60,12 @@ struct ScreenSize {
 // (a colour change then goes to the settings alone).
 struct ConfigurationHooks {
     ScreenSize screen;
-    // `Mainscrn.CenterForm`: 1 the main window, 2 the field-search window.
-    // The window centres itself and records its new place in the settings.
+    // The main window's size before the file is read. The reader centres the
+    // main window itself (MAINTOP= or MAINLEFT= beyond the screen) in the
+    // settings, with the size read so far, else this one.
+    ScreenSize mainWindowSize;
+    // `Mainscrn.CenterForm(2)`: the field-search window centres itself and
+    // records its new place in the settings.
     std::function<void(int which)> CenterForm;
     // `Mainscrn.ChangeBackColor` / `ChangeForeColor`: recolour the main
     // window and its labels; false when the window refuses the colour, which

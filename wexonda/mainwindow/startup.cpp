@@ -1,7 +1,6 @@
 // The start-up sequence and the version texts.
 #include "wexonda/mainwindow/startup.h"
 
-#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <cstdio>
@@ -12,7 +11,9 @@
 #include <system_error>
 
 #include "platform/cp1252.h"
+#include "platform/file_time.h"
 #include "platform/prompts.h"
+#include "platform/text.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
@@ -66,16 +67,11 @@ std::string fileDate(Session& session, const std::string& systemPath)
 {
     const std::optional<std::filesystem::path> file = existingFile(session, systemPath);
     if (!file) return {};
-    struct stat info {};
-    if (::stat(file->c_str(), &info) != 0) return {};
-    const std::time_t when = info.st_mtime;
-    std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) return {};
-    char text[32];
-    const int length =
-        std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    if (length != 8) return {};
-    return std::string(text, 8);
+    const std::optional<std::tm> local = platform::LocalModificationTime(*file);
+    if (!local) return {};
+    std::string text = platform::FormatDate(*local, "yyyymmdd");
+    if (text.size() != 8) return {};
+    return text;
 }
 
 // The number a yyyymmdd text forms; 0 for "".
@@ -128,22 +124,18 @@ bool checkDatabaseCopies(Session& session)
     return true;
 }
 
-// A program on the database drive newer than the one installed: the offer
-// to install it. This port cannot run the drive's Windows installer, so a
-// Yes is logged and the start-up goes on instead of ending.
+// A program on the database drive newer than the one installed. This
+// program cannot start the drive's installer, so instead of a question whose
+// Yes could do nothing the user is told which file to install.
 void checkNewerProgram(Session& session)
 {
+    const std::string newer = session.lookup.DatabaseDrive + "\\wexonda\\setup\\wexonda.exe";
     const long installed = dateNumber(fileDate(session, "\\wexonda\\wexonda.exe"));
-    const long offered = dateNumber(fileDate(session, session.lookup.DatabaseDrive + "\\wexonda\\setup\\wexonda.exe"));
+    const long offered = dateNumber(fileDate(session, newer));
     if (installed == 0 || installed >= offered) return;
-    const platform::Answer answer = session.services.prompts.Ask(
-        "A newer, updated version of this Wexonda Callsign Lookup software was found on the Wexonda CD.  Do you "
-        "want to install the newer software?",
-        platform::Buttons::YesNo, platform::kProgramTitle, platform::Icon::Question);
-    if (answer == platform::Answer::Yes) {
-        WriteLog(session, "Installing the newer software from " + session.lookup.DatabaseDrive +
-                              "\\wexonda\\xsetup\\setup.exe is not supported; start-up goes on");
-    }
+    const std::string text = "A newer, updated version of this Wexonda Callsign Lookup software was found on the "
+                             "Wexonda CD (" + newer + ").  Please install the newer software.";
+    session.services.prompts.Message(text, platform::kProgramTitle, platform::Icon::Information);
 }
 
 struct PictureCheck {

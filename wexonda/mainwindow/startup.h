@@ -20,9 +20,9 @@ void StartupSequence(Session& session, std::time_t now);
 // hard-disk copy against the drive's database, the drive in use, a newer
 // program on the drive, the flag, map and photo folders, the update status
 // (enableMenuDownload runs for every due month) and the online-lookups note.
-// A check that fails is passed over without a message. Starting an installer
-// is not supported here: accepting the newer-program offer is logged and the
-// start-up goes on.
+// A check that fails is passed over without a message. No installer is ever
+// started: a newer program on the drive is named in a message that asks the
+// user to install it, and the start-up goes on.
 void CheckDatabaseDrive(Session& session, const std::function<void()>& enableMenuDownload);
 
 // "6.1" from a kernel release text such as "6.1.0-18-amd64": the major and

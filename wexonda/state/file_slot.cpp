@@ -1,19 +1,36 @@
-// A file slot over a POSIX descriptor: read-only, regular files only; large
-// files are mapped into memory, the smallest read whole, the rest read with
-// pread.
+// A file slot over a POSIX descriptor (read-only, regular files only, read
+// with pread) and the cache of whole-file images.
 #include "wexonda/state/file_slot.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <limits>
 
 namespace wexonda {
+
+namespace {
+
+constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+
+// pread through short and interrupted reads; the count read.
+std::size_t readFully(int fd, std::uint64_t offset, char* buffer, std::size_t n)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        if (offset > kMaxOffset - done) break;
+        ssize_t got = ::pread(fd, buffer + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+}  // namespace
 
 bool FileSlot::Open(const std::filesystem::path& file)
 {
@@ -32,66 +49,60 @@ bool FileSlot::Open(const std::filesystem::path& file)
         return false;
     }
     fd_ = fd;
-    size_ = static_cast<std::uint64_t>(status.st_size);
-    // Large files (the main index and data file) are mapped: the index
-    // search's many small reads then cost no system call. Small ones (the
-    // monthly update pairs) are read with pread, since mapping and unmapping
-    // them on every lookup costs more than it saves. The system's files are
-    // replaced by renaming a new file over them, never truncated in place, so
-    // a mapping stays valid while the slot is open.
-    // The smallest (an update pair's index) are read whole at once.
-    constexpr std::uint64_t kMapThreshold = 1 << 20;
-    constexpr std::uint64_t kWholeReadLimit = 64 << 10;
-    if (size_ >= kMapThreshold && size_ <= std::numeric_limits<std::size_t>::max()) {
-        void* map = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
-        if (map != MAP_FAILED) {
-            map_ = static_cast<const char*>(map);
-            mapped_ = true;
-        }
-    } else if (size_ > 0 && size_ <= kWholeReadLimit) {
-        std::string whole(static_cast<std::size_t>(size_), '\0');
-        ssize_t got;
-        do {
-            got = ::pread(fd_, whole.data(), whole.size(), 0);
-        } while (got < 0 && errno == EINTR);
-        if (got == static_cast<ssize_t>(whole.size())) {
-            whole_ = std::move(whole);
-            map_ = whole_.data();
-        }
-    }
+    identity_.device = static_cast<std::uint64_t>(status.st_dev);
+    identity_.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity_.size = static_cast<std::uint64_t>(status.st_size);
+    identity_.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    identity_.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
     return true;
 }
 
 void FileSlot::Close()
 {
-    if (mapped_) ::munmap(const_cast<char*>(map_), static_cast<std::size_t>(size_));
-    mapped_ = false;
-    map_ = nullptr;
-    whole_.clear();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    size_ = 0;
+    identity_ = FileIdentity{};
 }
 
 std::size_t FileSlot::ReadAt(std::uint64_t offset, char* buffer, std::size_t n) const
 {
     if (fd_ < 0 || n == 0) return 0;
-    if (map_ != nullptr) {
-        if (offset >= size_) return 0;
-        std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
-        std::memcpy(buffer, map_ + offset, count);
-        return count;
+    return readFully(fd_, offset, buffer, n);
+}
+
+std::shared_ptr<const std::string> FileImageCache::Find(const FileIdentity& identity)
+{
+    for (Entry& entry : entries_) {
+        if (entry.identity == identity) {
+            entry.lastUse = ++clock_;
+            return entry.image;
+        }
     }
-    constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-    std::size_t done = 0;
-    while (done < n) {
-        if (offset > kMaxOffset - done) break;
-        ssize_t got = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
+    return nullptr;
+}
+
+void FileImageCache::Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image)
+{
+    if (!image) return;
+    for (Entry& entry : entries_) {
+        if (entry.identity == identity) {
+            entry.image = std::move(image);
+            entry.lastUse = ++clock_;
+            return;
+        }
     }
-    return done;
+    entries_.push_back(Entry{identity, std::move(image), ++clock_});
+    auto total = [&] {
+        std::uint64_t bytes = 0;
+        for (const Entry& entry : entries_) bytes += entry.image->size();
+        return bytes;
+    };
+    // The entry just kept always stays.
+    while (entries_.size() > 1 && (entries_.size() > kMaxEntries || total() > kMaxBytes)) {
+        auto oldest = std::min_element(entries_.begin(), entries_.end() - 1,
+                                       [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        entries_.erase(oldest);
+    }
 }
 
 }  // namespace wexonda

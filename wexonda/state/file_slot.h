@@ -1,13 +1,30 @@
-// A file slot: one open read-only file with positioned reads.
+// A file slot: one open read-only file read with positioned reads; and the
+// whole-file images that outlive a slot's opening, each valid for one version
+// of its file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace wexonda {
 
+// What tells one version of a file from another: a file replaced, rewritten
+// in place or read from another medium differs in at least one of these.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Files are only ever read with pread, never mapped: a file on a medium that
+// goes away (an ejected CD) then gives a failed read, not a fault.
 class FileSlot {
 public:
     FileSlot() = default;
@@ -20,7 +37,9 @@ public:
     bool Open(const std::filesystem::path& file);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
-    std::uint64_t Size() const { return size_; }
+    std::uint64_t Size() const { return identity_.size; }
+    // The open file's identity as it was when opened.
+    const FileIdentity& Identity() const { return identity_; }
 
     // Reads up to n bytes from the 0-based offset; returns the count read
     // (0 past the end or on an error).
@@ -28,10 +47,30 @@ public:
 
 private:
     int fd_ = -1;
-    std::uint64_t size_ = 0;
-    const char* map_ = nullptr;  // the whole file: mapped, or in whole_
-    bool mapped_ = false;
-    std::string whole_;
+    FileIdentity identity_;
+};
+
+// What a reader made of a whole file (its bytes, or them arranged for a
+// search), kept by the file's identity so that an opening of the same
+// version takes it again. The least recently used go first when there are
+// more than kMaxEntries or they hold more than kMaxBytes.
+class FileImageCache {
+public:
+    static constexpr std::size_t kMaxEntries = 16;
+    static constexpr std::uint64_t kMaxBytes = std::uint64_t{256} << 20;
+
+    std::shared_ptr<const std::string> Find(const FileIdentity& identity);
+    void Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image);
+    std::size_t Count() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        FileIdentity identity;
+        std::shared_ptr<const std::string> image;
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<Entry> entries_;
+    std::uint64_t clock_ = 0;
 };
 
 }  // namespace wexonda

@@ -9,6 +9,7 @@
 #include "wexonda/state/fields.h"
 #include "wexonda/state/file_slot.h"
 #include "wexonda/state/lookup_ports.h"
+#include "wexonda/state/user_edited_lines.h"
 
 namespace wexonda {
 
@@ -67,6 +68,9 @@ struct LookupState {
 
     FileSlot dataSlot;
     FileSlot indexSlot;
+    // Index files held in memory between lookups, by file version.
+    FileImageCache indexImages;
+    UserEditedLines userEdited;
 
     DriveSearchView* driveSearchView = nullptr;  // nullptr: nothing shown
 };

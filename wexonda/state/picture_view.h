@@ -35,6 +35,7 @@ public:
     virtual PictureBox& Photo() { return none_; }
     virtual void SetPrintPhotoEnabled(bool) {}                  // MenuPrintPhoto
     virtual void SetLargePhotoButton(bool /*enabled*/, bool /*italic*/) {}  // ButtonViewFullPhoto
+    virtual void SetLargePhotoEnabled(bool) {}  // ButtonViewFullPhoto, its font left as it is
     virtual double InnerWidth() const { return 0; }             // the main window's client width
     virtual void FocusCallInput() {}                            // CallInput
     virtual void Redraw() {}

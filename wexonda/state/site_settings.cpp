@@ -7,6 +7,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
+#include "platform/text.h"
 
 namespace wexonda {
 
@@ -15,19 +16,12 @@ namespace {
 // A hand-written settings file is a few lines; anything bigger is not one.
 constexpr std::size_t kMaxSiteFileBytes = 64 * 1024;
 
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 void applyLine(std::string_view line, SiteSettings& settings)
 {
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
-    std::string key = platform::UpperCaseAscii(trimBlanks(line.substr(0, equals)));
-    std::string_view value = trimBlanks(line.substr(equals + 1));
+    std::string key = platform::UpperCaseAscii(platform::TrimBlanksAndTabs(line.substr(0, equals)));
+    std::string_view value = platform::TrimBlanksAndTabs(line.substr(equals + 1));
     if (key == "ONLINELOOKUPADDRESS") settings.OnlineLookupAddress = std::string(value);
 }
 

@@ -3,8 +3,6 @@
 // the status lines and the clean-up of superseded monthly files.
 #include "wexonda/updates/update_status.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +10,8 @@
 #include <system_error>
 
 #include "platform/cp1252.h"
+#include "platform/file_time.h"
+#include "platform/text.h"
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/state/session.h"
@@ -22,17 +22,8 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr int kDaysPastThe28th = 15;
 constexpr std::string_view kHyphenLine = "------------------------------------------------------------";
-
-std::string digits(int value, int width)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*d", width, value);
-    return text;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -53,28 +44,15 @@ std::optional<std::tm> databaseTime(Session& session)
     platform::DriveMap::Resolution found =
         session.services.drives.Resolve(session.lookup.DatabaseDrive + "\\ham0\\wexonda.dat");
     if (found.status != platform::DriveMap::Status::Ok) return std::nullopt;
-    struct stat info {};
-    if (::stat(found.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    std::time_t when = info.st_mtime;
-    std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) return std::nullopt;
-    return local;
-}
-
-// The general date format: "11/5/2007 3:04:05 PM".
-std::string generalDate(const std::tm& t)
-{
-    int hour = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
-    char text[64];
-    std::snprintf(text, sizeof text, "%d/%d/%04d %d:%02d:%02d %s", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900, hour,
-                  t.tm_min, t.tm_sec, t.tm_hour < 12 ? "AM" : "PM");
-    return text;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(found.path, error)) return std::nullopt;
+    return platform::LocalModificationTime(found.path);
 }
 
 // "Nov 05, 2007".
 std::string monthDayYear(int year, unsigned month, unsigned day)
 {
-    return std::string(kMonthNames[month - 1]) + " " + digits(static_cast<int>(day), 2) + ", " + digits(year, 4);
+    return platform::FormatDate(year, month, day, "mmm dd, yyyy");
 }
 
 // The date conversion of a "yyyy-mm-dd" text; nullopt when it is no date.
@@ -145,7 +123,7 @@ void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory&
         dbTime = databaseTime(session);
     }
 
-    WriteLog(session, "datDate: " + generalDate(*dbTime));
+    WriteLog(session, "datDate: " + platform::GeneralDateText(*dbTime));
     const int dbYear = dbTime->tm_year + 1900;
     const unsigned dbMonth = static_cast<unsigned>(dbTime->tm_mon + 1);
     session.display.Append("Database date:  " +
@@ -156,8 +134,7 @@ void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory&
     const int ty = static_cast<int>(today.year());
     const unsigned tmonth = static_cast<unsigned>(today.month());
     const unsigned td = static_cast<unsigned>(today.day());
-    const std::string todayText = digits(static_cast<int>(tmonth), 2) + "-" + digits(static_cast<int>(td), 2) + "-" +
-                                  digits(ty, 4);
+    const std::string todayText = platform::FormatDate(ty, tmonth, td, "mm-dd-yyyy");
     const bool reverse = session.settings.CheckReverseMonthDay == 1;
     if (reverse) {
         session.display.Append("Current Date:  " + todayText + "\r\n");
@@ -165,11 +142,12 @@ void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory&
         session.display.Append("Current Date: " + monthDayYear(ty, tmonth, td) + "\r\n");
     }
 
-    // The reverse option swaps the patterns' day and month as they stand.
-    const std::string mm = digits(static_cast<int>(tmonth), 2);
-    const std::string dd = digits(static_cast<int>(td), 2);
-    const std::string t8 = digits(ty, 4) + (reverse ? dd + mm : mm + dd);
-    const std::string t10 = digits(ty, 4) + "-" + (reverse ? dd + "-" + mm : mm + "-" + dd);
+    // The date text is always read back month first here, so the reverse
+    // option has no swap to undo: swapping the patterns would make nothing
+    // due from the 13th on and future months due before it. The due rule
+    // runs on the true date whatever the option.
+    const std::string t8 = platform::FormatDate(ty, tmonth, td, "yyyymmdd");
+    const std::string t10 = platform::FormatDate(ty, tmonth, td, "yyyy-mm-dd");
     const std::optional<sys_days> t10Date = dateOfText(t10);
     const std::string currentMonth = t8.substr(0, 6);
 
@@ -189,7 +167,7 @@ void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory&
             m = 1;
             ++y;
         }
-        const std::string name = digits(y, 4) + digits(m, 2);
+        const std::string name = platform::FormatDate(y, static_cast<unsigned>(m), 1, "yyyymm");
         window[static_cast<std::size_t>(i)] = name;
         const std::string label = name.substr(4, 2) + "-" + name.substr(0, 4);
         if (isPresent(name + ".DAT")) {

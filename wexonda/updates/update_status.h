@@ -55,9 +55,9 @@ private:
 //
 // Dates: the log's "datDate: " line holds the file's local time as
 // m/d/yyyy h:mm:ss AM (no leading zeros in month, day and hour); month names
-// are English whatever the locale; the date texts of the due rule are read
-// year-month-day, and one that is no date (the reverse option's swapped text
-// with a day above 12) leaves its month not due.
+// are English whatever the locale; the due rule runs on today's true date
+// whether or not the reverse month/day option is on (the option only changes
+// the "Current Date:" line to the mm-dd-yyyy text).
 void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory& directory,
                     const std::function<void()>& enableMenuDownload);
 

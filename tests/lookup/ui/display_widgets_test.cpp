@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/gif_writer.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/state/display_text.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
@@ -32,16 +33,7 @@ using testing_support::WriteFile;
 using wexonda::DisplayTextWidget;
 using wexonda::PictureBoxWidget;
 
-// Never destroyed: at exit Qt's own statics (the input device list the
-// simulated mouse registers with) are gone before a static application would be.
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "lookup_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return testing_support::QtTestApplication(); }
 
 // Mouse event types as the viewport receives them.
 class MouseLog : public QObject {

@@ -253,6 +253,33 @@ TEST_F(FormConfigurationTest, OwnStationLookUp)
     EXPECT_NE(window->DisplayText().Text().find("ZZ9ZZ"), std::string::npos);
 }
 
+TEST_F(FormConfigurationTest, LookUpWithAnEmptyBoxChangesNothing)
+{
+    ShowForm();
+    S().settings.InputCallsign = "k1abc";
+    form->ShowSettings();
+    QTest::mouseClick(&Control<QPushButton>("CommandLookUp"), Qt::LeftButton);
+    ASSERT_EQ(S().settings.Latitude, "41.7 N");
+    const std::string shown = window->DisplayText().Text();
+
+    for (const char* empty : {"", "   "}) {
+        SCOPED_TRACE(std::string("box \"") + empty + "\"");
+        S().settings.InputCallsign = empty;
+        form->ShowSettings();
+        QTest::mouseClick(&Control<QPushButton>("CommandLookUp"), Qt::LeftButton);
+        Control<QLineEdit>("InputCallsign").setFocus();
+        QTest::keyClick(&Control<QLineEdit>("InputCallsign"), Qt::Key_Return);
+
+        EXPECT_EQ(S().settings.Latitude, "41.7 N");
+        EXPECT_EQ(S().settings.Longitude, "72.7 W");
+        EXPECT_EQ(Caption("Latitude"), "41.7 N");
+        EXPECT_EQ(Caption("Longitude"), "72.7 W");
+        EXPECT_EQ(Caption("LabelName"), "KATE SMITH");
+        EXPECT_EQ(S().lookup.CurrentCall, "K1ABC");
+        EXPECT_EQ(window->DisplayText().Text(), shown);
+    }
+}
+
 TEST_F(FormConfigurationTest, CheckBoxes)
 {
     ShowForm();

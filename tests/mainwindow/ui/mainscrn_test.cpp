@@ -28,6 +28,7 @@
 
 #include "platform/qt/qt_text.h"
 #include "tests/mainwindow/fake_main_window.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/country_table.h"
@@ -48,16 +49,7 @@ using testing_support::RecordingPrinter;
 using testing_support::TestSession;
 using testing_support::WriteFile;
 
-// Never destroyed: at exit Qt's own statics are gone before a static
-// application would be.
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "mainwindow_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return testing_support::QtTestApplication(); }
 
 std::string Record(std::string_view line)
 {
@@ -482,6 +474,35 @@ void WritePicture(const std::filesystem::path& file, const QColor& colour, int w
         for (int x = 0; x < width; ++x) picture.setPixelColor(x, y, colour.darker(150));
     }
     ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), format));
+}
+
+TEST_F(MainscrnTest, LargePhotoKeepsItsItalicForCallsignsMissingFromThePhotoList)
+{
+    const std::filesystem::path photos = ts.Drive('C') / "ham0" / "photos";
+    WriteFile(photos / "photos.txt", "W1AW\r\n");
+    WritePicture(photos / "W" / "W1AW.jpg", QColor(200, 170, 120), 60, 80, "JPG");
+    WritePicture(photos / "W" / "W1AW-.jpg", QColor(120, 170, 200), 120, 80, "JPG");
+    Open();
+    QPushButton& large = Control<QPushButton>("ButtonViewFullPhoto");
+    auto lookUp = [this](const char* call) {
+        QTest::keyClicks(&Box(), call);
+        QTest::keyClick(&Box(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    lookUp("W1AW");
+    EXPECT_TRUE(large.isEnabled());
+    EXPECT_TRUE(large.font().italic());
+
+    lookUp("K1ABC");
+    EXPECT_FALSE(large.isEnabled());
+    EXPECT_TRUE(large.font().italic());
+
+    // A listed callsign without a second picture sets the caption upright.
+    std::filesystem::remove(photos / "W" / "W1AW-.jpg");
+    lookUp("W1AW");
+    EXPECT_FALSE(large.isEnabled());
+    EXPECT_FALSE(large.font().italic());
 }
 
 TEST(MainscrnScreenshotTest, DemoDataAfterALookup)

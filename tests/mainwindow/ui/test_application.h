@@ -9,20 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/qt_application.h"
 #include "tools/mkdb/database_writer.h"
 
 namespace testing_support {
 
-// Never destroyed: at exit Qt's own statics are gone before a static
-// application would be.
-inline QApplication& TestApplication()
-{
-    static int argc = 1;
-    static char name[] = "mainwindow_program_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+inline QApplication& TestApplication() { return QtTestApplication(); }
 
 // A tagged record from "CALL|tag=value|...".
 inline std::string Record(std::string_view line)

@@ -3,13 +3,11 @@
 // the colour and font choices, the reset and the date line.
 #include "wexonda/mainwindow/ui/form_configuration.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QColorDialog>
 #include <QEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFrame>
 #include <QKeyEvent>
@@ -32,7 +30,9 @@
 #include <utility>
 
 #include "platform/cp1252.h"
+#include "platform/qt/qt_look.h"
 #include "platform/qt/qt_text.h"
+#include "platform/text.h"
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
@@ -80,9 +80,6 @@ constexpr std::uint32_t kDesignWindowBack = 0xFFFF80;
 constexpr double kClientWidth = 7425;
 constexpr double kClientHeight = 7215;
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 int px(double twips) { return qRound(twips / kTwipsPerPixel); }
 
 void place(QWidget* widget, double left, double top, double width, double height)
@@ -90,24 +87,40 @@ void place(QWidget* widget, double left, double top, double width, double height
     widget->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-QFont designFont(double points, bool bold)
-{
-    QFont font = QApplication::font();
-    const QString family = QStringLiteral("MS Sans Serif");
-    if (QFontDatabase::hasFamily(family)) font.setFamily(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // A check box holds 0, 1 or 2 (greyed). Only the configuration file can
 // grey it: a click turns a ticked or greyed box off and an empty one on.
+// The design's two-line boxes wrap their caption; the "wordWrap" property
+// marks them.
 class CheckValueBox final : public QCheckBox {
 public:
     CheckValueBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) { setTristate(true); }
 
+    void SetWordWrap(bool wrap)
+    {
+        setProperty("wordWrap", wrap);
+        update();
+    }
+
 protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!property("wordWrap").toBool()) {
+            QCheckBox::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+        option.text = caption;
+        const QRect area = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+        style()->drawItemText(&painter, area, flags, palette(), isEnabled(), caption, QPalette::WindowText);
+    }
 };
 
 int checkValue(const QCheckBox* box)
@@ -129,7 +142,10 @@ void showCheckValue(QCheckBox* box, int value)
 // design's narrow buttons need.
 class WrappingButton final : public QPushButton {
 public:
-    WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+    WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+    {
+        setProperty("wordWrap", true);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -154,7 +170,7 @@ void makeHeading(QWidget* parent, const char* name, const QString& text, double 
     line->setFrameShadow(QFrame::Plain);
     line->setGeometry(0, px(lineTop), px(7320), 1);
 
-    QLabel* heading = makeLabel(parent, name, text, designFont(12, true));
+    QLabel* heading = makeLabel(parent, name, text, platform::DesignFont(12, true));
     heading->setAutoFillBackground(true);
     QPalette colours = heading->palette();
     colours.setColor(QPalette::Window, SettingColour(kHeadingBack, Qt::blue));
@@ -164,24 +180,10 @@ void makeHeading(QWidget* parent, const char* name, const QString& text, double 
     heading->move(px(120), qMax(0, px(lineTop) - heading->height() / 2));
 }
 
-std::string trimmedUpper(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return platform::UpperCaseAscii(text);
-}
-
 std::uint32_t settingFromColour(const QColor& colour)
 {
     return (static_cast<std::uint32_t>(colour.blue()) << 16) | (static_cast<std::uint32_t>(colour.green()) << 8) |
            static_cast<std::uint32_t>(colour.red());
-}
-
-std::string twoDigits(unsigned number)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02u", number % 100);
-    return text;
 }
 
 std::chrono::year_month_day today()
@@ -207,10 +209,8 @@ std::string CurrentDateCaption(std::chrono::year_month_day date, bool reverse)
         if (swapped.ok()) date = swapped;
     }
     if (!date.ok()) return reverse ? "Current Date:  " : "Current Date: ";
-    char year[16];
-    std::snprintf(year, sizeof year, "%04d", static_cast<int>(date.year()));
-    const std::string text = std::string(kMonthNames[static_cast<unsigned>(date.month()) - 1]) + " " +
-                             twoDigits(static_cast<unsigned>(date.day())) + " " + year;
+    const std::string text = platform::FormatDate(static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                                                  static_cast<unsigned>(date.day()), "mmm dd yyyy");
     return (reverse ? "Current Date:  " : "Current Date: ") + text;
 }
 
@@ -237,8 +237,8 @@ FormConfiguration::~FormConfiguration() { mainscrn_.SetColourListener({}); }
 
 void FormConfiguration::createControls()
 {
-    const QFont plain = designFont(8.25, false);
-    const QFont bold12 = designFont(12, true);
+    const QFont plain = platform::DesignFont(8.25, false);
+    const QFont bold12 = platform::DesignFont(12, true);
     setFont(plain);
 
     makeHeading(this, "LabelBeamHeading", QStringLiteral(" Beam Heading & Distance "), 180);
@@ -298,9 +298,11 @@ void FormConfiguration::createControls()
     inputCDROM_->installEventFilter(this);
 
     checkTips_ = checkBox("CheckTips", QStringLiteral("Show \"Did you know?\" tips"), 3360, 4320, 5295, 255);
-    checkReverseMonthDay_ = checkBox("CheckReverseMonthDay",
-                                     QStringLiteral("Reverse Month and Day to fix date format problems"), 3360,
-                                     4560, 3975, 495);
+    CheckValueBox* reverseMonthDay = checkBox(
+        "CheckReverseMonthDay", QStringLiteral("Reverse Month and Day to fix date format problems"), 3360, 4560, 3975,
+        495);
+    reverseMonthDay->SetWordWrap(true);
+    checkReverseMonthDay_ = reverseMonthDay;
 
     labelCurrentDate_ = makeLabel(this, "LabelCurrentDate", QString(), plain);
     place(labelCurrentDate_, 360, 4680, 2895, 375);
@@ -429,7 +431,10 @@ void FormConfiguration::CommandLookUp_Click() { InputCallsign_KeyPress(13); }
 void FormConfiguration::lookUpOwnStation()
 {
     LookupState& state = session_.lookup;
-    const std::string call = trimmedUpper(session_.settings.InputCallsign);
+    const std::string call = platform::UpperCaseAscii(platform::TrimBlanks(session_.settings.InputCallsign));
+    // An empty box names no station: the stored home position and the
+    // record on show stay as they are.
+    if (call.empty()) return;
     state.CurrentCall = call;
     LookupCall(session_, call);
 

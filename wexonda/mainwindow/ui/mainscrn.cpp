@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -33,6 +32,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/qt/qt_look.h"
 #include "platform/qt/qt_text.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
 #include "wexonda/lookup/ui/picture_box_widget.h"
@@ -63,18 +63,6 @@ constexpr double kDesignClientHeight = 425;
 constexpr const char* kNoticeText = "Wexonda Lookup";
 
 QColor colour(std::uint32_t value) { return SettingColour(value, Qt::black); }
-
-// The design's font where the platform has it, else the platform's default
-// family, at the design's size.
-QFont designFont(const char* family, double points, bool bold = true)
-{
-    QFont font = QApplication::font();
-    const QString name = QString::fromLatin1(family);
-    if (QFontDatabase::hasFamily(name)) font.setFamily(name);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 void setBackground(QWidget* widget, std::uint32_t value)
 {
@@ -238,8 +226,9 @@ void Mainscrn::createControls()
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    const QFont label975 = designFont("MS Sans Serif", 9.75);
-    const QFont button825 = designFont("MS Sans Serif", 8.25);
+    // The design's fonts are bold unless said otherwise.
+    const QFont label975 = platform::DesignFont(9.75, true);
+    const QFont button825 = platform::DesignFont(8.25, true);
 
     // Created in the tab order: the callsign box first.
     callInput_ = new QComboBox(client_);
@@ -248,7 +237,7 @@ void Mainscrn::createControls()
     callInput_->setInsertPolicy(QComboBox::NoInsert);
     callInput_->setCompleter(nullptr);
     callInput_->setDuplicatesEnabled(true);
-    callInput_->setFont(designFont("MS Sans Serif", 12));
+    callInput_->setFont(platform::DesignFont(12, true));
     {
         QPalette palette = callInput_->palette();
         palette.setColor(QPalette::Base, colour(kRed));
@@ -261,7 +250,7 @@ void Mainscrn::createControls()
 
     display_ = new DisplayTextWidget(client_);
     display_->setObjectName(QStringLiteral("DisplayText"));
-    display_->setFont(designFont("System", 9.75));
+    display_->setFont(platform::DesignFont(9.75, true));
     display_->SetColours(kDisplayBack, kWhite);
     display_->installEventFilter(this);
     display_->SetClickHandler([this](const std::string&) { DisplayText_Click(session_); });
@@ -282,7 +271,7 @@ void Mainscrn::createControls()
 
     printButton_ = makeButton(client_, "PrintButton", QStringLiteral("&Print"), label975);
     buttonViewFullPhoto_ = makeButton(client_, "ButtonViewFullPhoto", QStringLiteral("Large Photo"),
-                                      designFont("MS Sans Serif", 8.25, false));
+                                      platform::DesignFont(8.25, false));
     buttonExit_ = makeButton(client_, "ButtonExit", QStringLiteral("E&xit"), label975);
 
     flag_ = new PictureBoxWidget(client_);
@@ -705,6 +694,8 @@ void Mainscrn::SetLargePhotoButton(bool enabled, bool italic)
     font.setItalic(italic);
     buttonViewFullPhoto_->setFont(font);
 }
+
+void Mainscrn::SetLargePhotoEnabled(bool enabled) { buttonViewFullPhoto_->setEnabled(enabled); }
 
 double Mainscrn::InnerWidth() const { return client_->width(); }
 

@@ -74,6 +74,7 @@ public:
     PictureBox& Photo() override;
     void SetPrintPhotoEnabled(bool enabled) override;
     void SetLargePhotoButton(bool enabled, bool italic) override;
+    void SetLargePhotoEnabled(bool enabled) override;
     double InnerWidth() const override;
     void FocusCallInput() override;  // also MainView's
     void Redraw() override;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/pictures.h"
 #include "wexonda/state/session.h"
@@ -31,14 +32,6 @@ bool isPlainName(std::string_view name)
     if (name.empty()) return false;
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
     return name.find("..") == std::string_view::npos;
-}
-
-std::string trimBlanks(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string photoPath(const Session& session, const std::string& call, std::string_view ending)
@@ -113,7 +106,8 @@ void ButtonViewFullPhoto_Click(Session& session, PhotoViewerHost& host)
         WriteLog(session, "Picture not loaded: callsign " + call);
         return;
     }
-    const std::optional<QImage> picture = readPicture(session, trimBlanks(photoPath(session, call, "-.JPG")));
+    const std::optional<QImage> picture =
+        readPicture(session, std::string(platform::TrimBlanks(photoPath(session, call, "-.JPG"))));
     if (!picture) return;
 
     FormViewFullPhoto& viewer = host.Viewer();

@@ -81,11 +81,10 @@ ConfigurationHooks ProgramWindows::Hooks()
 {
     ConfigurationHooks hooks;
     hooks.screen = CurrentScreenSize();
-    const ScreenSize screen = hooks.screen;
-    hooks.CenterForm = [this, screen](int which) {
-        // 2, the field-search window, joins with that window.
-        if (which == 1) mainscrn_.CenterForm(screen.width, screen.height, session_.settings);
-    };
+    // The reader centres the main window in the settings; ApplyPlace then
+    // moves it. 2, the field-search window, joins with that window.
+    hooks.mainWindowSize = ScreenSize{PixelsToTwips(mainscrn_.width()), PixelsToTwips(mainscrn_.height())};
+    hooks.CenterForm = [](int) {};
     hooks.ChangeBackColor = [this](std::uint32_t colour) { return mainscrn_.ChangeBackColor(colour); };
     hooks.ChangeForeColor = [this](std::uint32_t colour) { return mainscrn_.ChangeForeColor(colour); };
     hooks.ShowCurrentDate = [this]() { configuration_.ShowCurrentDate(); };

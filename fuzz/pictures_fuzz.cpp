@@ -1,0 +1,105 @@
+// The photo list, the flag and map pictures, the biographies and the interest
+// table: every picture or text opened lies under its folder of the database
+// drive, whatever the callsign, country code or list holds.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "tests/support/recording_pictures.h"
+#include "tests/support/temp_dir.h"
+#include "wexonda/lookup/pictures.h"
+#include "wexonda/lookup/record_sections.h"
+#include "wexonda/state/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kDecoy = "DECOY TEXT OUTSIDE THE FOLDER";
+
+bool Under(const fs::path& file, const fs::path& folder)
+{
+    const fs::path real = fs::weakly_canonical(file);
+    const fs::path base = fs::weakly_canonical(folder);
+    auto [end, ignored] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+    return end == base.end() && real != base;
+}
+
+// Puts a picture ("1x1") or text at relative under folder when that stays
+// lexically under it, so that the decoders find what the input names.
+void Plant(const fs::path& folder, const std::string& relative, std::string_view bytes)
+{
+    if (relative.empty() || relative.find('\0') != std::string::npos) return;
+    std::string local = relative;
+    for (char& c : local) {
+        if (c == '\\') c = '/';
+    }
+    const fs::path target = (folder / local).lexically_normal();
+    if (!Under(target, folder)) return;
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (error) return;
+    if (fs::is_directory(target, error)) return;
+    fuzzing::WriteBytes(target, bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace wexonda;
+    // The callsign, the country code, the photo list, the biography, the
+    // interest table and the record's interest codes.
+    const std::vector<std::string> parts = fuzzing::SplitParts(data, size, 6);
+    const std::string call = fuzzing::UpTo(parts[0], "\r\n");
+    const std::string code = fuzzing::UpTo(parts[1], "\r\n");
+
+    testing_support::TestSession test("C");
+    Session& session = *test.session;
+    testing_support::RecordingPictures pictures;
+    session.pictures = &pictures;
+    LookupState& state = session.lookup;
+    state.DatabaseDrive = "C:";
+    const fs::path ham0 = test.Drive('C') / "ham0";
+
+    // Decoys beside and above the folders, where an escape would land.
+    for (const fs::path& decoy : {test.Drive('C') / "x.txt", ham0 / "x.txt", ham0 / "x.gif", ham0 / "x-t.gif",
+                                  ham0 / "x.jpg", test.Work() / "x.txt"}) {
+        fuzzing::WriteBytes(decoy, kDecoy);
+    }
+    const fs::path photos = ham0 / "photos";
+    fuzzing::WriteBytes(photos / "photos.txt", parts[2]);
+    Plant(ham0 / "flags", code + "-t.gif", "1x1");
+    Plant(ham0 / "maps", code + ".gif", "1x1");
+    const std::string subfolder = PhotoSubfolder(call);
+    Plant(photos, subfolder + call + ".jpg", "1x1");
+    Plant(photos, subfolder + call + "-.jpg", "1x1");
+    if (!call.empty()) Plant(ham0 / "bios", std::string(1, call.back()) + "/" + call + ".txt", parts[3]);
+    fuzzing::WriteBytes(ham0 / "interest", parts[4]);
+
+    state.CountryCode = code;
+    state.fields[FieldCallsign] = call;
+    state.fields[FieldInterests] = fuzzing::UpTo(parts[5], "\r\n");
+    DisplayFlag(session);
+    DisplayMap(session);
+    DisplayCallPhoto(session, call);
+    if (pictures.flag.loads > 0) FUZZ_CHECK(Under(pictures.flag.loaded, ham0 / "flags"));
+    if (pictures.map.loads > 0) FUZZ_CHECK(Under(pictures.map.loaded, ham0 / "maps"));
+    if (pictures.photo.loads > 0) FUZZ_CHECK(Under(pictures.photo.loaded, photos));
+
+    // The decoys' text shows only when a file of the input already holds it.
+    const bool inputHoldsDecoy =
+        std::string_view(reinterpret_cast<const char*>(data), size).find(kDecoy) != std::string_view::npos;
+    const std::string biography = ReadBiography(session);
+    std::string text;
+    PrintBiography(session, text);
+    PrintInterests(session, text);
+    if (!inputHoldsDecoy) {
+        FUZZ_CHECK(biography.find(kDecoy) == std::string::npos);
+        FUZZ_CHECK(text.find(kDecoy) == std::string::npos);
+    }
+    return 0;
+}
