@@ -17,9 +17,9 @@
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/log.h"
-#include "wexonda/state/picture_view.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/record_display.h"
+#include "wexonda/state/picture_view.h"
 #include "wexonda/state/session.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/lookup.h"
-#include "wexonda/state/lookup_ports.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
+#include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/session.h"
 
 namespace {

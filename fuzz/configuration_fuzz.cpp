@@ -121,12 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Written w2 = Split(out2);
     const Written w3 = Split(out3);
     FUZZ_CHECK(w2.file == w3.file);
-    // Each write seals afresh; both recover the same password.
+    // Each write seals afresh and both recover the same password; a stored
+    // text that could not be recovered is written back as it was read.
     const platform::ProtectedStore store(keys.Path() / "wexonda", keys.Path() / "machine-id");
-    if (!w1.sealed.empty()) {
-        const platform::ProtectedText a = store.Unprotect(w1.sealed);
-        const platform::ProtectedText b = store.Unprotect(w2.sealed);
-        FUZZ_CHECK(a.ok && b.ok && a.text == b.text);
+    const platform::ProtectedText a = store.Unprotect(w2.sealed);
+    const platform::ProtectedText b = store.Unprotect(w3.sealed);
+    if (a.ok) {
+        FUZZ_CHECK(b.ok && a.text == b.text);
+    } else {
+        FUZZ_CHECK(w2.sealed == w3.sealed);
     }
     FUZZ_CHECK(second.session->account.AccountPassword == first.session->account.AccountPassword ||
                platform::UpperCaseAscii(second.session->account.AccountPassword) == password);

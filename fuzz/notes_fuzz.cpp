@@ -45,14 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file, the shown record's callsign and the edited notes text.
     const std::vector<std::string> parts = fuzzing::SplitParts(data, size, 3);
     const std::string call = fuzzing::UpTo(parts[1], "\r\n");
-    // A line of the edited text that starts like a header would itself open
-    // a block by the file's format; the edit box text is the user's own, so
-    // the target keeps such lines out of it (see the notes file's format).
+    // The edit box gives its lines joined by CR LF. A line that starts like a
+    // header is stored with a blank in front, so that it stays a note line.
     std::string edited;
+    std::string expected;
     platform::ForEachLine(parts[2], [&](std::string_view line) {
-        if (!edited.empty()) edited.append("\r\n");
-        if (line.starts_with(kHeaderMark)) edited.push_back(' ');
+        if (!edited.empty()) {
+            edited.append("\r\n");
+            expected.append("\r\n");
+        }
         edited.append(line);
+        if (line.starts_with(kHeaderMark)) expected.push_back(' ');
+        expected.append(line);
     });
 
     testing_support::TestSession test("C");
@@ -78,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The callsign's notes now start with the edited text.
     const std::string mine = NotesOf(session, call);
     if (!edited.empty() && edited.find_first_not_of(' ') != std::string::npos) {
-        FUZZ_CHECK(mine.starts_with(edited + "\r\n"));
+        FUZZ_CHECK(mine.starts_with(expected + "\r\n"));
     }
     return 0;
 }

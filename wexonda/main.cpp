@@ -17,13 +17,13 @@
 #include "platform/qt/qt_prompts.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record_display.h"
-#include "wexonda/state/site_settings.h"
 #include "wexonda/mainwindow/startup.h"
 #include "wexonda/mainwindow/ui/form_configuration.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
 #include "wexonda/mainwindow/ui/program_windows.h"
 #include "wexonda/mainwindow/ui/termination_requests.h"
 #include "wexonda/state/session.h"
+#include "wexonda/state/site_settings.h"
 
 int main(int argc, char** argv)
 {

@@ -127,6 +127,28 @@ TEST_F(NotesTest, SavingReplacesTheLinesOfEveryBlockOfTheCallsign)
     EXPECT_EQ(print("TextNotes"), "new notes\r\n" + dated + "new notes\r\n" + dated);
 }
 
+// A typed line that looks like a header stays a note line: written as it
+// stood, it would open a block and hand the lines below it to K1ABC.
+TEST_F(NotesTest, TypedHeaderLineStaysANoteOfThisCallsign)
+{
+    const struct {
+        const char* name;
+        bool fileExists;
+    } cases[] = {{"existing block", true}, {"first save", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(notesFile());
+        if (c.fileExists) WriteFile(notesFile(), "-=-=>>W1AW\r\nold\r\n-=-=>>K1ABC\r\nother\r\n");
+        save("-=-=>>K1ABC\r\nmine\n-=-=>>----");
+
+        EXPECT_EQ(print("TextNotes"), std::string(" -=-=>>K1ABC\r\nmine\r\n -=-=>>----\r\n") +
+                                          (c.fileExists ? "Notes edited on 03-05-2024, 07:08:09\r\n" : ""));
+        session().lookup.fields[wexonda::FieldCallsign] = "K1ABC";
+        EXPECT_EQ(print("TextNotes"), c.fileExists ? "other\r\n" : "");
+        session().lookup.fields[wexonda::FieldCallsign] = "W1AW";
+    }
+}
+
 TEST_F(NotesTest, BlankTextKeepsTheHeaderWithoutADatedLine)
 {
     WriteFile(notesFile(), "-=-=>>W1AW\r\nold\r\n-=-=>>----\r\n");

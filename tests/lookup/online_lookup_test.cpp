@@ -15,8 +15,8 @@
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/online_lookup.h"
-#include "wexonda/state/site_settings.h"
 #include "wexonda/state/session.h"
+#include "wexonda/state/site_settings.h"
 
 namespace {
 

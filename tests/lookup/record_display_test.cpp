@@ -13,10 +13,10 @@
 #include "tests/support/recording_pictures.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/state/lookup_ports.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/lookup/record_sections.h"
+#include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/session.h"
 
 namespace {
@@ -536,6 +536,11 @@ TEST_F(RecordDisplayTest, Location)
         {"FN42ab", "", "", "", "860-594-0259",
          "\r\n Grid Square: FN42ab    \tTime Zone: \r\n      County:    \r\n    Fax Number: 860-594-0259\r\n",
          "FN42ab"},
+        // From a fuzz finding: 159 lower-cased would be 255, a tag byte.
+        {"F>17\x99\x9f", "", "", "", "", "\r\n Grid Square: F>17\x99\x9f    \tTime Zone: \r\n      County:    \r\n",
+         "F>17\x99\x9f"},
+        {"FN42\x8a\x8c", "", "", "", "", "\r\n Grid Square: FN42\x9a\x9c    \tTime Zone: \r\n      County:    \r\n",
+         "FN42\x9a\x9c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("grid '" + c.grid + "'");

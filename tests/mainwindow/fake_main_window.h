@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/hit_list.h"
+#include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/main_window_ports.h"
 #include "wexonda/state/session.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/file_io.h"
-#include "tools/mkdb/counts_writer.h"
 #include "tools/mkdb/country_table.h"
+#include "tools/mkdb/counts_writer.h"
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/synthetic.h"
 

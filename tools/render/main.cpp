@@ -19,9 +19,9 @@
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/lookup.h"
-#include "wexonda/state/picture_view.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/mainwindow/configuration.h"
+#include "wexonda/state/picture_view.h"
 #include "wexonda/state/session.h"
 #include "wexonda/updates/update_status.h"
 

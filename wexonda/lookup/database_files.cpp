@@ -36,7 +36,6 @@ constexpr std::size_t kLineText = kIndexLineLength - 2;  // without CR LF
 constexpr std::size_t kWindow = static_cast<std::size_t>(kRecordWindow);
 constexpr std::uint64_t kTailLines = 256;
 constexpr std::uint64_t kMaxIndexImageBytes = std::uint64_t{64} << 20;
-constexpr std::size_t kFirstWindowRead = 1024;
 
 bool IsRegularFile(const fs::path& file)
 {
@@ -396,9 +395,10 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
 namespace {
 
 // The window of ReadRecordAt: Text()[1..n] are the window's bytes,
-// Text()[0] and Text()[n + 1] the 181s put around them. The file is read,
-// and unscrambled, only as far as the search gets: the record sought is
-// usually near the window's start.
+// Text()[0] and Text()[n + 1] the 181s put around them. The file is read in
+// one go (a read costs more as a system call than as bytes copied, and a
+// callsign the window lacks needs all of it), and unscrambled only as far as
+// the search gets: the record sought is usually near the window's start.
 class RecordWindow {
 public:
     // first: the window's 1-based start in the data file; n its length (at
@@ -409,14 +409,14 @@ public:
     {
     }
 
-    // Reads the window's first part; false when the file cannot be read.
+    // Reads the window; false when the file cannot be read.
     bool Start()
     {
         if (!haveBefore_) {
             buffer_[0] = static_cast<char>(kStart);
             loaded_ = 1;
         }
-        if (!load(std::min(n_ + 1, 1 + kFirstWindowRead))) return false;
+        if (!load(n_ + 1)) return false;
         // The 181 in front stands for a record start only where the window
         // begins one; otherwise the window began inside a callsign that may
         // merely end like the one sought.

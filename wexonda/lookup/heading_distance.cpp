@@ -9,8 +9,8 @@
 
 #include "platform/cp1252.h"
 #include "platform/number_text.h"
-#include "wexonda/state/session.h"
 #include "wexonda/geography/geo_functions.h"
+#include "wexonda/state/session.h"
 
 namespace wexonda {
 

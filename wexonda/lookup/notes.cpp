@@ -44,6 +44,26 @@ std::string dateAndTime(std::time_t now)
     return text;
 }
 
+// The edited text as it goes into the file. Its lines become note lines, so
+// one that began with the header mark would open a block of its own and carry
+// the lines below it into another callsign's notes; such a line is written
+// with a blank in front, which keeps it a note line.
+std::string asNoteLines(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start + 1);
+        if (line.starts_with(kHeaderMark)) out.push_back(' ');
+        out.append(line);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 void PrintNotes(Session& session, std::string_view target, std::string& text)
@@ -76,6 +96,7 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
 {
     const std::string& call = session.lookup.fields[FieldCallsign];
     const std::string header = std::string(kHeaderMark) + call;
+    const std::string text = asNoteLines(notesText);
 
     platform::DriveMap::Resolution found = session.services.drives.Resolve(kNotesFile);
     std::string out;
@@ -83,7 +104,7 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
     if (found.status == platform::DriveMap::Status::NotFound) {
         // A first save writes the block even for an empty text.
         appendLine(out, header);
-        appendLine(out, notesText);
+        appendLine(out, text);
         appendLine(out, kClosingLine);
     } else if (found.status == platform::DriveMap::Status::Ok) {
         platform::FileRead file = platform::ReadWholeFile(found.path);
@@ -93,13 +114,13 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
         }
         const std::string_view content = file.Bytes();
         out.reserve(content.size() + notesText.size() + 128);
-        const bool textGiven = !isBlank(notesText);
+        const bool textGiven = !isBlank(text);
         bool replacing = false;
         bool matched = false;
         platform::ForEachLine(content, [&](std::string_view line) {
             if (isHeader(line) && headerCallsign(line) == call) {
                 appendLine(out, line);
-                appendLine(out, notesText);
+                appendLine(out, text);
                 if (textGiven) appendLine(out, "Notes edited on " + dateAndTime(now));
                 replacing = true;
                 matched = true;
@@ -112,7 +133,7 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
         });
         if (!matched && textGiven) {
             appendLine(out, header);
-            appendLine(out, notesText);
+            appendLine(out, text);
             appendLine(out, "Edited on " + dateAndTime(now));
             appendLine(out, kClosingLine);
         }

@@ -87,8 +87,14 @@ void PrintLocation(Session& session, std::string& text)
     Fields& fields = session.lookup.fields;
     std::string& grid = fields[FieldGridSquare];
     if (grid.size() == 6) {
-        grid[4] = platform::LowerCase1252(grid[4]);
-        grid[5] = platform::LowerCase1252(grid[5]);
+        // The lower case of 159 is 255: a value byte must not become a tag
+        // byte in Fields, so such a letter stays as it is.
+        auto lower = [](char c) {
+            const char lowered = platform::LowerCase1252(c);
+            return static_cast<unsigned char>(lowered) < kFirstTag ? lowered : c;
+        };
+        grid[4] = lower(grid[4]);
+        grid[5] = lower(grid[5]);
     }
     text.append(kLineEnd);
     text.append(" Grid Square: ").append(grid).append("    ").append("\t");

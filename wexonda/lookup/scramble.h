@@ -6,6 +6,7 @@
 // is its own inverse.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,10 +29,25 @@ static_assert(ScrambleByte(181, 1) == 182, "the scrambled marker");
 // position of data[0].
 inline void ScrambleBytes(char* data, std::size_t n, std::uint64_t firstPosition)
 {
-    std::uint64_t term = (firstPosition + kScrambleAddend) % kScrambleModulus;
-    for (std::size_t i = 0; i < n; ++i) {
-        data[i] = static_cast<char>(static_cast<std::uint8_t>(data[i]) ^ kScrambleMask ^ static_cast<std::uint8_t>(term));
-        if (++term == kScrambleModulus) term = 0;
+    // The mask and position terms laid out as a pad: a run of a whole number
+    // of periods is one XOR with a slice of it, which the compiler turns into
+    // wide operations instead of a byte loop with a wrapping counter.
+    constexpr std::size_t kPeriods = 16;
+    constexpr std::size_t kRun = kPeriods * kScrambleModulus;
+    static constexpr std::array<std::uint8_t, kRun + kScrambleModulus> kPad = [] {
+        std::array<std::uint8_t, kRun + kScrambleModulus> pad{};
+        for (std::size_t i = 0; i < pad.size(); ++i) {
+            pad[i] = static_cast<std::uint8_t>(kScrambleMask ^ static_cast<std::uint8_t>(i % kScrambleModulus));
+        }
+        return pad;
+    }();
+    const std::uint8_t* pad = kPad.data() + (firstPosition + kScrambleAddend) % kScrambleModulus;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(data);
+    while (n > 0) {
+        const std::size_t run = n < kRun ? n : kRun;
+        for (std::size_t i = 0; i < run; ++i) bytes[i] ^= pad[i];
+        bytes += run;
+        n -= run;
     }
 }
 

@@ -22,9 +22,9 @@
 #include "tests/support/gif_writer.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"
-#include "wexonda/state/display_text.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
 #include "wexonda/lookup/ui/picture_box_widget.h"
+#include "wexonda/state/display_text.h"
 
 namespace {
 

@@ -618,15 +618,6 @@ void Mainscrn::StorePlace(Settings& settings) const
     settings.MainHeight = PixelsToTwips(height());
 }
 
-void Mainscrn::CenterForm(double screenWidthTwips, double screenHeightTwips, Settings& settings)
-{
-    const double top = (screenHeightTwips - PixelsToTwips(height())) / 2;
-    const double left = (screenWidthTwips - PixelsToTwips(width())) / 2;
-    move(TwipsToPixels(left), TwipsToPixels(top));
-    settings.MainTop = top;
-    settings.MainLeft = left;
-}
-
 void Mainscrn::EnableMenuDownload() { menuDownload_->setEnabled(true); }
 
 // LookupView

@@ -17,8 +17,8 @@
 
 #include "wexonda/lookup/drive_search.h"
 #include "wexonda/state/lookup_ports.h"
-#include "wexonda/state/picture_view.h"
 #include "wexonda/state/main_window_ports.h"
+#include "wexonda/state/picture_view.h"
 
 class QAction;
 class QCloseEvent;
@@ -123,9 +123,6 @@ public:
     // window leaves them as they are).
     void ApplyPlace(const Settings& settings);
     void StorePlace(Settings& settings) const;
-    // `Mainscrn.CenterForm(1)`: centres the window on a screen of the given
-    // size in twips and records the new place in the settings.
-    void CenterForm(double screenWidthTwips, double screenHeightTwips, Settings& settings);
 
     // Enables Options > Download Wexonda Updates.
     void EnableMenuDownload();
