@@ -106,6 +106,27 @@ const Data& TheData()
     return data;
 }
 
+// Times find(call) over the calls in turn, one lookup an iteration, with
+// the median and 99th percentile.
+template <typename Find>
+void TimeLookups(benchmark::State& state, const std::vector<std::string>& calls, Find&& find)
+{
+    bench::IterationTimes times;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string& call = calls[next];
+        next = next + 1 == calls.size() ? 0 : next + 1;
+        auto start = std::chrono::steady_clock::now();
+        std::string record = find(call);
+        auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(record);
+        times.Add(state, static_cast<std::uint64_t>(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
+    }
+    times.Report(state);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_SearchIndexAndReadRecord(benchmark::State& state)
 {
     fs::path root = bench::DataRoot() / "lookup-1m";
@@ -133,21 +154,9 @@ void BM_SearchIndexAndReadRecord(benchmark::State& state)
         }
     }
 
-    bench::IterationTimes times;
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const std::string& call = calls[next];
-        next = next + 1 == calls.size() ? 0 : next + 1;
-        auto start = std::chrono::steady_clock::now();
-        std::int64_t position = wexonda::SearchIndex(session, call);
-        std::string record = wexonda::ReadRecordAt(session, position, call);
-        auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(record);
-        times.Add(state, static_cast<std::uint64_t>(
-                             std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
-    }
-    times.Report(state);
-    state.SetItemsProcessed(state.iterations());
+    TimeLookups(state, calls, [&session](const std::string& call) {
+        return wexonda::ReadRecordAt(session, wexonda::SearchIndex(session, call), call);
+    });
 }
 
 // An in-memory SQLite database holding the records in a WITHOUT ROWID table
@@ -232,20 +241,7 @@ void BM_SqlitePointQuery(benchmark::State& state)
         }
     }
 
-    bench::IterationTimes times;
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const std::string& call = calls[next];
-        next = next + 1 == calls.size() ? 0 : next + 1;
-        auto start = std::chrono::steady_clock::now();
-        std::string record = sqlite.Find(call);
-        auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(record);
-        times.Add(state, static_cast<std::uint64_t>(
-                             std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
-    }
-    times.Report(state);
-    state.SetItemsProcessed(state.iterations());
+    TimeLookups(state, calls, [&sqlite](const std::string& call) { return sqlite.Find(call); });
 }
 
 BENCHMARK(BM_SearchIndexAndReadRecord)->Iterations(200000)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,13 @@
 // them, matching each component exactly or else without regard to ASCII case.
 #include "platform/drive_map.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -196,48 +202,141 @@ char DriveMap::findCurrentDrive() const
     return best;
 }
 
+namespace {
+
+enum class Base { Drive, CurrentDrive, WorkDir };
+
+// A system path taken apart: where it starts and its components.
+struct SplitPath {
+    Base base = Base::WorkDir;
+    char letter = 0;
+    std::vector<std::string_view> components;
+};
+
 // "X:a" is taken as "X:\a" (every drive's own current folder is its root).
 // An empty path and a network path ("\\server\share") are rejected, as are
 // components "." and ".." (and any made of dots only) and components with a
-// ":" (a drive inside a path, or a stream name). A missing working directory
-// makes relative paths NotFound.
-DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
+// ":" (a drive inside a path, or a stream name). Nothing when rejected.
+std::optional<SplitPath> splitSystemPath(std::string_view systemPath)
 {
-    const Resolution rejected{Status::Rejected, {}};
-    if (systemPath.empty() || systemPath.find('\0') != std::string_view::npos) return rejected;
+    if (systemPath.empty() || systemPath.find('\0') != std::string_view::npos) return std::nullopt;
 
-    enum class Base { Drive, CurrentDrive, WorkDir } base = Base::WorkDir;
-    char letter = 0;
+    SplitPath split;
     std::string_view rest = systemPath;
     if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':') {
-        base = Base::Drive;
-        letter = UpperCaseAscii(rest[0]);
+        split.base = Base::Drive;
+        split.letter = UpperCaseAscii(rest[0]);
         rest.remove_prefix(2);
     } else if (isSeparator(rest[0])) {
-        if (rest.size() >= 2 && isSeparator(rest[1])) return rejected;
-        base = Base::CurrentDrive;
+        if (rest.size() >= 2 && isSeparator(rest[1])) return std::nullopt;
+        split.base = Base::CurrentDrive;
     }
 
-    std::vector<std::string_view> components;
     while (!rest.empty()) {
         std::size_t end = 0;
         while (end < rest.size() && !isSeparator(rest[end])) ++end;
         std::string_view component = rest.substr(0, end);
         rest.remove_prefix(end == rest.size() ? end : end + 1);
         if (component.empty()) continue;
-        if (component.find_first_not_of('.') == std::string_view::npos) return rejected;
-        if (component.find(':') != std::string_view::npos) return rejected;
-        components.push_back(component);
+        if (component.find_first_not_of('.') == std::string_view::npos) return std::nullopt;
+        if (component.find(':') != std::string_view::npos) return std::nullopt;
+        split.components.push_back(component);
+    }
+    return split;
+}
+
+// The folder a split path starts from; nothing for an unmapped letter.
+std::optional<fs::path> startFolder(const DriveMap& drives, const SplitPath& split)
+{
+    if (split.base == Base::WorkDir) return drives.WorkDir();
+    return drives.Root(split.base == Base::Drive ? split.letter : drives.CurrentDrive());
+}
+
+// Whether an entry of an open folder exists, following a symbolic link:
+// only a link, or an entry whose type the listing does not tell, needs a
+// look of its own.
+bool entryExists(int folder, const struct dirent64& entry)
+{
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return true;
+    struct stat status;
+    return ::fstatat(folder, entry.d_name, &status, 0) == 0;
+}
+
+// The entry of folder that equals name without regard to ASCII case; of
+// several, the first in byte order, so the choice never depends on the order
+// the folder lists them in. Listed with the bare system calls: a lookup
+// resolves such paths every time, and a directory stream adds three calls
+// of its own. Nothing when there is none or the folder cannot be listed.
+std::optional<std::string> findIgnoringCase(const fs::path& folder, std::string_view name)
+{
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::nullopt;
+
+    std::optional<std::string> match;
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view candidate(entry->d_name);
+            if (candidate == "." || candidate == "..") continue;
+            if (!EqualIgnoringAsciiCase(candidate, name) || !entryExists(fd, *entry)) continue;
+            if (!match || candidate < *match) match = std::string(candidate);
+        }
+    }
+    ::close(fd);
+    return match;
+}
+
+}  // namespace
+
+// Joined as text: a path object splits itself into components at every
+// step, which costs more than the opening that follows.
+std::optional<std::string> DriveMap::ExactPath(std::string_view systemPath) const
+{
+    std::optional<SplitPath> split = splitSystemPath(systemPath);
+    if (!split) return std::nullopt;
+    std::optional<fs::path> start = startFolder(*this, *split);
+    if (!start) return std::nullopt;
+    std::string text = start->native();
+    for (std::string_view component : split->components) {
+        if (text.empty() || text.back() != '/') text.push_back('/');
+        text.append(component);
+    }
+    return text;
+}
+
+// A missing working directory makes relative paths NotFound.
+DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
+{
+    std::optional<SplitPath> split = splitSystemPath(systemPath);
+    if (!split) return {Status::Rejected, {}};
+    std::optional<fs::path> start = startFolder(*this, *split);
+    if (!start) return {Status::NoDisk, {}};
+    const std::vector<std::string_view>& components = split->components;
+
+    // Nearly always every component is there as written: one look at the
+    // whole path then settles it. The path only resolves when the root is a
+    // folder and every component exists, which is what the walk below finds
+    // component by component.
+    if (!components.empty()) {
+        std::string exact = start->native();
+        for (std::string_view component : components) {
+            if (exact.empty() || exact.back() != '/') exact.push_back('/');
+            exact.append(component);
+        }
+        struct stat status;
+        if (::stat(exact.c_str(), &status) == 0) return {Status::Ok, fs::path(std::move(exact))};
     }
 
-    fs::path current;
-    if (base == Base::WorkDir) {
-        current = workDir_;
-    } else {
-        std::optional<fs::path> root = Root(base == Base::Drive ? letter : CurrentDrive());
-        if (!root || !isDirectory(*root)) return {Status::NoDisk, {}};
-        current = *root;
-    }
+    fs::path current = std::move(*start);
+    if (split->base != Base::WorkDir && !isDirectory(current)) return {Status::NoDisk, {}};
 
     for (std::size_t i = 0; i < components.size(); ++i) {
         const std::string name(components[i]);
@@ -246,27 +345,12 @@ DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
             current /= name;
             continue;
         }
-        // Several names may differ from the wanted one in case only; the
-        // first in byte order is taken so the choice never depends on the
-        // order the directory lists them in.
-        std::string match;
-        bool found = false;
-        fs::directory_iterator it(current, error);
-        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-            const std::string candidate = it->path().filename().native();
-            if (!EqualIgnoringAsciiCase(candidate, name)) continue;
-            std::error_code statusError;
-            if (!it->exists(statusError)) continue;
-            if (!found || candidate < match) {
-                match = candidate;
-                found = true;
-            }
-        }
-        if (!found) {
-            for (std::size_t k = i; k < components.size(); ++k) current /= std::string(components[k]);
+        std::optional<std::string> match = findIgnoringCase(current, name);
+        if (!match) {
+            for (std::size_t k = i; k < components.size(); ++k) current /= components[k];
             return {Status::NotFound, current};
         }
-        current /= match;
+        current /= *match;
     }
     return {Status::Ok, current};
 }

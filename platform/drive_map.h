@@ -53,6 +53,12 @@ public:
     // else ASCII-case-insensitively.
     Resolution Resolve(std::string_view systemPath) const;
 
+    // The path Resolve gives when every component exists as written, as the
+    // system's path text, worked out without looking at the disk (so that a
+    // caller may try it first); nothing when Resolve rejects the path or the
+    // letter is unmapped.
+    std::optional<std::string> ExactPath(std::string_view systemPath) const;
+
 private:
     void Build();
     char findCurrentDrive() const;

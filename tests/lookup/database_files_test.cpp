@@ -2,6 +2,7 @@
 #include "wexonda/lookup/database_files.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
@@ -497,6 +499,77 @@ TEST_F(DatabaseFiles, OldUserFilesAreCopiedOnce)
     for (const auto& entry : fs::directory_iterator(ts.Work())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "wexonda.usr"}));
+}
+
+// A drive path opened into a slot: the name as written is tried first, the
+// resolution decides everything else exactly as it does for any path.
+TEST_F(DatabaseFiles, SlotOpensWhatTheDrivePathNames)
+{
+    using Opened = wexonda::FileSlot::DriveOpen;
+    WriteFile(Ham0('D') / "wexonda.dat", "exact");
+    WriteFile(Ham0('D') / "Mixed.Idx", "mixed");
+    fs::create_directories(Ham0('D') / "folder.dat");
+    // A folder under the exact name hides a file whose name differs in case.
+    fs::create_directories(Ham0('D') / "shadow.dat");
+    WriteFile(Ham0('D') / "SHADOW.DAT", "other case");
+    ASSERT_EQ(::mkfifo((Ham0('D') / "pipe.dat").c_str(), 0600), 0);
+    WriteFile(ts.Work() / "200801.dat", "work");
+    WriteFile(ts.Drive('C') / "ham0" / "wexonda.dat", "current");
+
+    struct Case {
+        const char* path;
+        Opened expected;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"D:\\ham0\\wexonda.dat", Opened::Opened, "exact"},
+        {"d:/HAM0/WEXONDA.DAT", Opened::Opened, "exact"},
+        {"D:\\ham0\\mixed.idx", Opened::Opened, "mixed"},
+        {"200801.DAT", Opened::Opened, "work"},
+        {"\\ham0\\wexonda.dat", Opened::Opened, "current"},
+        {"D:\\ham0\\folder.dat", Opened::Missing, ""},
+        {"D:\\ham0\\shadow.dat", Opened::Missing, ""},
+        {"D:\\ham0\\pipe.dat", Opened::Missing, ""},
+        {"D:\\ham0", Opened::Missing, ""},
+        {"D:", Opened::Missing, ""},
+        {"D:\\ham0\\wexonda.ast", Opened::Missing, ""},
+        {"D:\\ham0\\wexonda.dat\\inside", Opened::Missing, ""},
+        {"Q:\\ham0\\wexonda.dat", Opened::Missing, ""},
+        {"D:\\ham0\\..\\ham0\\wexonda.dat", Opened::Missing, ""},
+    };
+    const platform::DriveMap& drives = S().services.drives;
+    wexonda::FileSlot slot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        WriteFile(Ham0('E') / "held", "held");
+        ASSERT_TRUE(slot.Open(Ham0('E') / "held"));
+        EXPECT_EQ(slot.OpenDrivePath(drives, c.path), c.expected);
+        // Whatever the slot held is closed first.
+        EXPECT_EQ(slot.IsOpen(), c.expected == Opened::Opened);
+        std::string content(slot.Size(), '\0');
+        EXPECT_EQ(slot.ReadAt(0, content.data(), content.size()), content.size());
+        EXPECT_EQ(content, c.content);
+    }
+}
+
+// The unscramble works through runs of whole periods; it must equal the
+// byte-by-byte definition at every length and starting position.
+TEST(Scramble, BlocksEqualTheByteDefinition)
+{
+    std::string bytes(5000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + 7);
+    for (std::size_t length : {0u, 1u, 96u, 97u, 98u, 1551u, 1552u, 1553u, 3201u, 5000u}) {
+        for (std::uint64_t first : {1ull, 46ull, 96ull, 97ull, 98ull, 1000003ull}) {
+            std::string scrambled = bytes.substr(0, length);
+            wexonda::ScrambleBytes(scrambled.data(), scrambled.size(), first);
+            bool same = true;
+            for (std::size_t i = 0; i < length; ++i) {
+                same = same && static_cast<std::uint8_t>(scrambled[i]) ==
+                                   wexonda::ScrambleByte(static_cast<std::uint8_t>(bytes[i]), first + i);
+            }
+            EXPECT_TRUE(same) << "length " << length << ", first position " << first;
+        }
+    }
 }
 
 TEST_F(DatabaseFiles, UpdatePairsThenThePlainMainDatabase)

@@ -136,6 +136,37 @@ TEST_F(DriveMapTest, ResolutionTable)
     }
 }
 
+// The path as written, worked out without the disk: what Resolve gives when
+// every component exists exactly so.
+TEST_F(DriveMapTest, ExactPathIsThePathAsWritten)
+{
+    DriveMap drives(Spec(), Work());
+    struct Case {
+        std::string path;
+        std::optional<fs::path> expected;
+    };
+    const Case cases[] = {
+        {"D:\\HAM0\\Not\\There.dat", D() / "HAM0" / "Not" / "There.dat"},
+        {"d:/ham0//wexonda.dat", D() / "ham0" / "wexonda.dat"},
+        {"D:", D()},
+        {"\\ham0\\x", C() / "ham0" / "x"},
+        {"wexonda.usr", Work() / "wexonda.usr"},
+        {"Q:\\ham0\\wexonda.dat", std::nullopt},
+        {"D:\\ham0\\..\\x", std::nullopt},
+        {"\\\\server\\share", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> exact = drives.ExactPath(c.path);
+        EXPECT_EQ(exact.has_value(), c.expected.has_value()) << "path \"" << c.path << "\"";
+        if (exact && c.expected) {
+            EXPECT_EQ(fs::path(*exact), *c.expected) << "path \"" << c.path << "\"";
+        }
+    }
+    // Where it names an existing entry, Resolve agrees.
+    EXPECT_EQ(fs::path(drives.ExactPath("D:\\ham0\\wexonda.dat").value()), drives.Resolve("D:\\ham0\\wexonda.dat").path);
+}
+
 TEST_F(DriveMapTest, MissingRootIsNoDisk)
 {
     DriveMap drives(Spec() + ";E=" + (dir.Path() / "not-there").string(), Work());

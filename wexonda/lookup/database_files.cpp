@@ -146,13 +146,13 @@ OpenResult OpenPair(Session& session)
     lookup.indexSlot.Close();
 
     WriteLog(session, "Look for wexonda.dat");
-    platform::DriveMap::Resolution data = drives.Resolve(lookup.DatabaseDrive + "\\ham0\\wexonda.dat");
-    if (data.status != Status::Ok || !IsRegularFile(data.path)) {
+    FileSlot::DriveOpen data = lookup.dataSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.dat");
+    if (data == FileSlot::DriveOpen::Missing) {
         WriteLog(session, "Look for wexonda.ast");
-        data = drives.Resolve(lookup.DatabaseDrive + "\\ham0\\wexonda.ast");
-        if (data.status != Status::Ok || !IsRegularFile(data.path)) return OpenResult::NotFound;
+        data = lookup.dataSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.ast");
+        if (data == FileSlot::DriveOpen::Missing) return OpenResult::NotFound;
     }
-    if (!lookup.dataSlot.Open(data.path)) return OpenResult::Failed;
+    if (data != FileSlot::DriveOpen::Opened) return OpenResult::Failed;
 
     char marker = 0;
     if (lookup.dataSlot.ReadAt(0, &marker, 1) != 1) {
@@ -162,8 +162,9 @@ OpenResult OpenPair(Session& session)
     lookup.ScrambledData = static_cast<unsigned char>(marker) == kScrambledMarker;
 
     WriteLog(session, "Open wexonda.idx");
-    platform::DriveMap::Resolution index = drives.Resolve(lookup.DatabaseDrive + "\\ham0\\wexonda.idx");
-    if (index.status != Status::Ok || !lookup.indexSlot.Open(index.path) || !loadIndexImage(lookup)) {
+    if (lookup.indexSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.idx") !=
+            FileSlot::DriveOpen::Opened ||
+        !loadIndexImage(lookup)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         return OpenResult::Failed;
@@ -279,14 +280,16 @@ bool OpenSuppFiles(Session& session, std::string_view name)
         return false;
     }
     const platform::DriveMap& drives = session.services.drives;
-    const std::string base(name);
-    platform::DriveMap::Resolution data = drives.Resolve(base + ".DAT");
-    platform::DriveMap::Resolution index = drives.Resolve(base + ".IDX");
-    if (data.status != Status::Ok || index.status != Status::Ok || !lookup.dataSlot.Open(data.path) ||
-        !lookup.indexSlot.Open(index.path) || !loadIndexImage(lookup)) {
+    std::string path;
+    path.reserve(name.size() + 4);
+    path.assign(name).append(".DAT");
+    const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, path) == FileSlot::DriveOpen::Opened;
+    path.replace(name.size(), 4, ".IDX");
+    if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, path) != FileSlot::DriveOpen::Opened ||
+        !loadIndexImage(lookup)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
-        WriteLog(session, "!Could not open update file " + base);
+        WriteLog(session, "!Could not open update file " + std::string(name));
         return false;
     }
     return true;

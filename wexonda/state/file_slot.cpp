@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
+#include <system_error>
 
 namespace wexonda {
 
@@ -30,31 +32,76 @@ std::size_t readFully(int fd, std::uint64_t offset, char* buffer, std::size_t n)
     return done;
 }
 
+struct Opening {
+    int fd = -1;         // the open regular file, else -1
+    bool known = false;  // the file opened and its status was read
+    FileIdentity identity;
+};
+
+// The file opened read-only, when it is a regular file. O_NONBLOCK keeps a
+// FIFO planted under a database name from blocking the open; it is refused
+// below, and it has no effect on a regular file.
+Opening openRegular(const char* file)
+{
+    Opening opening;
+    int fd;
+    do {
+        fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return opening;
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return opening;
+    }
+    opening.known = true;
+    if (!S_ISREG(status.st_mode) || status.st_size < 0) {
+        ::close(fd);
+        return opening;
+    }
+    opening.fd = fd;
+    opening.identity.device = static_cast<std::uint64_t>(status.st_dev);
+    opening.identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    opening.identity.size = static_cast<std::uint64_t>(status.st_size);
+    opening.identity.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    opening.identity.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return opening;
+}
+
 }  // namespace
 
 bool FileSlot::Open(const std::filesystem::path& file)
 {
     Close();
-    // O_NONBLOCK keeps a FIFO planted under a database name from blocking the
-    // open; it is refused below, and it has no effect on a regular file.
-    int fd;
-    do {
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    identity_.device = static_cast<std::uint64_t>(status.st_dev);
-    identity_.inode = static_cast<std::uint64_t>(status.st_ino);
-    identity_.size = static_cast<std::uint64_t>(status.st_size);
-    identity_.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    identity_.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    const Opening opening = openRegular(file.c_str());
+    if (opening.fd < 0) return false;
+    fd_ = opening.fd;
+    identity_ = opening.identity;
     return true;
+}
+
+// The path as written is tried first with the opening itself: when it opens,
+// every component exists as written, so the resolution would have given that
+// very path. Only when it does not open does the resolution look further
+// (other letter cases), and then it decides as it always does.
+FileSlot::DriveOpen FileSlot::OpenDrivePath(const platform::DriveMap& drives, std::string_view systemPath)
+{
+    Close();
+    if (std::optional<std::string> exact = drives.ExactPath(systemPath)) {
+        const Opening opening = openRegular(exact->c_str());
+        if (opening.fd >= 0) {
+            fd_ = opening.fd;
+            identity_ = opening.identity;
+            return DriveOpen::Opened;
+        }
+        if (opening.known) return DriveOpen::Missing;  // there, but no regular file
+    }
+    platform::DriveMap::Resolution resolved = drives.Resolve(systemPath);
+    std::error_code error;
+    if (resolved.status != platform::DriveMap::Status::Ok || !std::filesystem::is_regular_file(resolved.path, error)) {
+        return DriveOpen::Missing;
+    }
+    return Open(resolved.path) ? DriveOpen::Opened : DriveOpen::Failed;
 }
 
 void FileSlot::Close()

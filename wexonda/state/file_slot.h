@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/drive_map.h"
 
 namespace wexonda {
 
@@ -35,6 +38,15 @@ public:
     // Closes what the slot held, then opens file read-only. False when it
     // cannot be opened or is not a regular file.
     bool Open(const std::filesystem::path& file);
+
+    enum class DriveOpen {
+        Opened,
+        Missing,  // the path resolves to nothing, or not to a regular file
+        Failed,   // it names a regular file that cannot be opened
+    };
+    // Closes what the slot held, then opens the file a drive path names
+    // (platform::DriveMap::Resolve).
+    DriveOpen OpenDrivePath(const platform::DriveMap& drives, std::string_view systemPath);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     std::uint64_t Size() const { return identity_.size; }
@@ -46,6 +58,7 @@ public:
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t n) const;
 
 private:
+
     int fd_ = -1;
     FileIdentity identity_;
 };
