@@ -252,6 +252,19 @@ std::optional<fs::path> startFolder(const DriveMap& drives, const SplitPath& spl
     return drives.Root(split.base == Base::Drive ? split.letter : drives.CurrentDrive());
 }
 
+// The components after start as written, joined as text: a path object
+// splits itself into components at every step, which costs more than the
+// opening that follows.
+std::string joinedPath(const fs::path& start, const std::vector<std::string_view>& components)
+{
+    std::string text = start.native();
+    for (std::string_view component : components) {
+        if (text.empty() || text.back() != '/') text.push_back('/');
+        text.append(component);
+    }
+    return text;
+}
+
 // Whether an entry of an open folder exists, following a symbolic link:
 // only a link, or an entry whose type the listing does not tell, needs a
 // look of its own.
@@ -296,20 +309,13 @@ std::optional<std::string> findIgnoringCase(const fs::path& folder, std::string_
 
 }  // namespace
 
-// Joined as text: a path object splits itself into components at every
-// step, which costs more than the opening that follows.
 std::optional<std::string> DriveMap::ExactPath(std::string_view systemPath) const
 {
     std::optional<SplitPath> split = splitSystemPath(systemPath);
     if (!split) return std::nullopt;
     std::optional<fs::path> start = startFolder(*this, *split);
     if (!start) return std::nullopt;
-    std::string text = start->native();
-    for (std::string_view component : split->components) {
-        if (text.empty() || text.back() != '/') text.push_back('/');
-        text.append(component);
-    }
-    return text;
+    return joinedPath(*start, split->components);
 }
 
 // A missing working directory makes relative paths NotFound.
@@ -326,11 +332,7 @@ DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
     // folder and every component exists, which is what the walk below finds
     // component by component.
     if (!components.empty()) {
-        std::string exact = start->native();
-        for (std::string_view component : components) {
-            if (exact.empty() || exact.back() != '/') exact.push_back('/');
-            exact.append(component);
-        }
+        std::string exact = joinedPath(*start, components);
         struct stat status;
         if (::stat(exact.c_str(), &status) == 0) return {Status::Ok, fs::path(std::move(exact))};
     }

@@ -2,8 +2,6 @@
 // current record, and the removal of a callsign's user-edited lines.
 #include "wexonda/lookup/overlays.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -58,16 +56,8 @@ UserFile readUserEdited(Session& session, std::filesystem::path* path = nullptr)
     if (found.status != platform::DriveMap::Status::Ok) return UserFile::Absent;
     if (path != nullptr) *path = found.path;
 
-    struct stat status;
-    if (held.valid && ::stat(found.path.c_str(), &status) == 0) {
-        FileIdentity now;
-        now.device = static_cast<std::uint64_t>(status.st_dev);
-        now.inode = static_cast<std::uint64_t>(status.st_ino);
-        now.size = static_cast<std::uint64_t>(status.st_size);
-        now.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-        now.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-        if (S_ISREG(status.st_mode) && now == held.identity) return UserFile::Read;
-    }
+    FileIdentity now;
+    if (held.valid && RegularFileIdentity(found.path, now) && now == held.identity) return UserFile::Read;
 
     held.valid = false;
     held.bytes.clear();

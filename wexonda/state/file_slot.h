@@ -26,6 +26,10 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The identity of the regular file path names now; false when there is none
+// or it is no regular file.
+bool RegularFileIdentity(const std::filesystem::path& path, FileIdentity& identity);
+
 // Files are only ever read with pread, never mapped: a file on a medium that
 // goes away (an ejected CD) then gives a failed read, not a fault.
 class FileSlot {
@@ -58,7 +62,6 @@ public:
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t n) const;
 
 private:
-
     int fd_ = -1;
     FileIdentity identity_;
 };
