@@ -31,6 +31,10 @@ public:
                                              std::string_view title = kProgramTitle,
                                              std::string_view defaultText = {},
                                              bool masked = false) = 0;
+
+    // The short warning sound of a refused action; silent where there is
+    // no sound to make.
+    virtual void Beep() {}
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // so record data that looks like markup is never interpreted.
 #include "platform/qt/qt_prompts.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,11 @@ std::optional<std::string> QtPrompts::Input(std::string_view prompt, std::string
     dialog.setTextValue(ToQString(defaultText));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return FromQString(dialog.textValue());
+}
+
+void QtPrompts::Beep()
+{
+    QApplication::beep();
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ public:
     Answer Ask(std::string_view text, Buttons buttons, std::string_view title, Icon icon) override;
     std::optional<std::string> Input(std::string_view prompt, std::string_view title,
                                      std::string_view defaultText, bool masked) override;
+    void Beep() override;
 
 private:
     QWidget* parent_;

@@ -19,7 +19,7 @@ namespace testing_support {
 class FakePrompts final : public platform::Prompts {
 public:
     struct Shown {
-        std::string kind;  // "message", "ask" or "input"
+        std::string kind;  // "message", "ask", "input" or "beep"
         std::string text;
         std::string title;
         platform::Icon icon = platform::Icon::None;
@@ -39,6 +39,7 @@ public:
                          platform::Icon icon) override;
     std::optional<std::string> Input(std::string_view prompt, std::string_view title,
                                      std::string_view defaultText, bool masked) override;
+    void Beep() override { shown.push_back(Shown{.kind = "beep", .text = {}, .title = {}}); }
 };
 
 class FakeOpener final : public platform::Opener {
