@@ -1,20 +1,76 @@
 // The printer as the system uses it: a page, pictures and text placed in
-// inches, orientation, and the end of the job. The Qt version prints through
-// QPrinter; tests use a recording fake. The printing windows extend this port.
+// inches, fonts, the print set-up dialog, and the end of the job. The Qt
+// version prints through QPrinter (or into PDF files for tests); tests of the
+// callers use a recording fake.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+// Failure numbers the printer reports: no printer installed, and anything
+// else (off line, the job cannot start, the page cannot be made).
+inline constexpr int kPrinterNone = 484;
+inline constexpr int kPrinterFailed = 482;
+
+struct PrinterFont {
+    std::string name;
+    double size = 0;  // points
+    bool bold = false;
+    bool italic = false;
+};
+
+// The chosen printer: its device name and printable width and height in
+// inches at Letter portrait.
+struct PrinterInfo {
+    std::string name;
+    double printableWidth = 0;
+    double printableHeight = 0;
+};
+
+// Text output works in a job: the first output opens it (Letter portrait),
+// later outputs add to it until EndJob sends it. Positions are inches in the
+// user coordinates that SetOrigin sets: (left, top) is the printable area's
+// top-left corner. Operations that can fail return 0 or a failure number.
 class PrinterPort {
 public:
     virtual ~PrinterPort() = default;
+
     // Prints a picture (a file or an in-memory image held by the caller's
     // toolkit, handed over as encoded PNG bytes) scaled to fit the printable
-    // page, keeping its proportions, at the top-left corner.
+    // page, keeping its proportions, at the top-left corner, in a job of its
+    // own; an open text job is left as it is.
     virtual bool PrintImage(std::string_view pngBytes, std::string_view jobName) = 0;
+
+    // The printer that jobs go to; nothing when none is installed.
+    virtual std::optional<PrinterInfo> Printer() const { return std::nullopt; }
+    // The print set-up dialog; the printer chosen there serves every later
+    // job of this port (it never becomes the system's default).
+    virtual void PrintSetup() {}
+
+    // The user coordinates of the printable area's top-left corner.
+    virtual void SetOrigin(double left, double top) = 0;
+    // The font of later text; an empty name leaves the font as it is.
+    virtual void SetFont(const PrinterFont& font) = 0;
+    virtual PrinterFont Font() const = 0;
+    // The height of text in the current font, in inches; an empty text
+    // gives one line's height, each line end one more line.
+    virtual double TextHeight(std::string_view text) const = 0;
+    virtual void SetPosition(double x, double y) = 0;
+    virtual void SetX(double x) = 0;
+    virtual double X() const = 0;
+    virtual double Y() const = 0;
+    // Prints text (Windows-1252 bytes) at the position, opening the job when
+    // none is open; each CR LF inside starts a new line, TABs move to stops
+    // of 8 average character widths, and a line that would pass the
+    // printable bottom starts a new page. With lineEnd the next output starts
+    // at the left edge of the next line, else right after the text.
+    virtual int PrintText(std::string_view text, bool lineEnd) = 0;
+    virtual bool JobOpen() const = 0;
+    // Sends the open job to the printer; without one nothing is printed.
+    virtual int EndJob() = 0;
 };
 
 }  // namespace platform

@@ -24,6 +24,9 @@
 #include "wexonda/mainwindow/ui/termination_requests.h"
 #include "wexonda/state/session.h"
 #include "wexonda/state/site_settings.h"
+#include "wexonda/worldmap/ui/map_pictures.h"
+#include "wexonda/worldmap/ui/qt_map_surface.h"
+#include "wexonda/worldmap/world_map.h"
 
 int main(int argc, char** argv)
 {
@@ -45,14 +48,22 @@ int main(int argc, char** argv)
     wexonda::Session session(wexonda::Services{drives, prompts, opener, exitHook, log});
     session.site = wexonda::ReadSiteSettings(programFolder / "wexonda-site.cfg");
     session.http = &http;
+    session.printer = &printer;
     session.main.ProgramFolder = programFolder.string();
     exitHook.SetCleanup([&session]() {
         session.lookup.dataSlot.Close();
         session.lookup.indexSlot.Close();
+        session.fieldSearch.CloseFiles();
     });
 
     wexonda::RecordDisplay presenter;
     session.presenter = &presenter;
+
+    // Every lookup moves the world map, whether its window is shown or not.
+    wexonda::MapPictures mapPictures;
+    wexonda::QtMapSurface mapSurface(mapPictures);
+    wexonda::WorldMap worldMap(session, mapSurface);
+    session.worldMap = &worldMap;
 
     wexonda::Mainscrn window(session, printer);
     prompts.SetParent(&window);

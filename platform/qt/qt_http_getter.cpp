@@ -12,7 +12,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/line_socket.h"
 
 namespace platform {
 
@@ -108,6 +113,194 @@ HttpReply QtHttpGetter::Get(std::string_view url, std::size_t maxBody)
     result.status = status.toInt();
     result.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
     return result;
+}
+
+}  // namespace platform
+
+// The streaming GET: Qt's network thread reads ahead into a bounded buffer,
+// and every wait runs the event loop until a signal or the stall check wakes
+// it, so a slow body costs no processor time.
+namespace platform {
+
+namespace {
+
+// How far Qt reads ahead of the reads taken.
+constexpr qint64 kStreamBufferBytes = 256 * 1024;
+
+class QtHttpStream final : public HttpStream {
+public:
+    QtHttpStream(std::string_view url, std::function<void(int)> onState, std::chrono::milliseconds stall)
+        : onState_(std::move(onState)), stall_(stall)
+    {
+        QUrl target =
+            QUrl::fromEncoded(QByteArray(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode);
+        if (QCoreApplication::instance() == nullptr || !target.isValid() || target.host().isEmpty() ||
+            (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http"))) {
+            startFailed_ = true;
+            errorNumber_ = kSocketAborted;
+            errorDescription_ = "The address is not an http or https address";
+            return;
+        }
+        QNetworkRequest request(target);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        request.setRawHeader("Accept-Encoding", "identity");
+        manager_ = std::make_unique<QNetworkAccessManager>();
+        reply_ = manager_->get(request);
+        reply_->setReadBufferSize(kStreamBufferBytes);
+        lastByte_ = Clock::now();
+        QObject::connect(reply_, &QNetworkReply::socketStartedConnecting, reply_, [this] {
+            activity();
+            reportUpTo(3);
+        });
+        QObject::connect(reply_, &QNetworkReply::requestSent, reply_, [this] {
+            activity();
+            reportUpTo(6);
+        });
+        QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_, [this] { activity(); });
+        QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { activity(); });
+        QObject::connect(reply_, &QNetworkReply::downloadProgress, reply_, [this](qint64, qint64) { activity(); });
+        QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { activity(); });
+        // Wakes the waits so the stall is seen even when nothing happens.
+        ticker_.setInterval(static_cast<int>(std::clamp<long long>(stall_.count() / 4, 10, 1000)));
+        ticker_.start();
+    }
+
+    ~QtHttpStream() override
+    {
+        ticker_.stop();
+        if (reply_ != nullptr) {
+            QObject::disconnect(reply_, nullptr, nullptr, nullptr);
+            reply_->abort();
+            delete reply_;
+        }
+    }
+
+    Head WaitForHead(const std::function<bool()>& stop) override
+    {
+        if (startFailed_) return Head::StartFailed;
+        reportUpTo(1);
+        for (;;) {
+            if (headIn()) {
+                reportUpTo(8);
+                return Head::In;
+            }
+            if (reply_->isFinished()) return failure();
+            if (stop && stop()) return Head::Stopped;
+            if (stalled()) return Head::Stalled;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+    int ErrorNumber() const override { return errorNumber_; }
+    std::string ErrorDescription() const override { return errorDescription_; }
+
+    int Status() const override
+    {
+        if (reply_ == nullptr) return 0;
+        return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    }
+
+    std::string ContentLength() const override
+    {
+        if (reply_ == nullptr || !reply_->hasRawHeader("Content-Length")) return {};
+        const QByteArray value = reply_->rawHeader("Content-Length");
+        return std::string(value.constData(), static_cast<std::size_t>(value.size()));
+    }
+
+    bool Read(std::size_t want, std::string& out, const std::function<bool()>& stop) override
+    {
+        out.clear();
+        if (reply_ == nullptr || cancelled_) return false;
+        // The silence counts from here: bytes left waiting in the buffer
+        // while the caller was busy elsewhere are no stall.
+        activity();
+        const qint64 wanted = static_cast<qint64>(std::min<std::size_t>(want, kStreamBufferBytes));
+        for (;;) {
+            const qint64 available = reply_->bytesAvailable();
+            const bool finished = reply_->isFinished();
+            if (available >= wanted || (finished && available > 0) || (stop && stop())) {
+                const qint64 take = std::min(available, wanted);
+                if (take > 0) {
+                    out.resize(static_cast<std::size_t>(take));
+                    const qint64 got = reply_->read(out.data(), take);
+                    out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+                }
+                return true;
+            }
+            if (finished) {
+                // The body is over: cleanly, or cut by a transport failure.
+                const QNetworkReply::NetworkError error = reply_->error();
+                return error == QNetworkReply::NoError || isHttpStatusError(error);
+            }
+            if (stalled()) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+    void Cancel() override
+    {
+        cancelled_ = true;
+        if (reply_ != nullptr) {
+            QObject::disconnect(reply_, nullptr, nullptr, nullptr);
+            reply_->abort();
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool headIn() const { return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(); }
+
+    void activity() { lastByte_ = Clock::now(); }
+    bool stalled() const { return Clock::now() - lastByte_ > stall_; }
+
+    void reportUpTo(int state)
+    {
+        while (lastState_ < state) {
+            ++lastState_;
+            if (onState_) onState_(lastState_);
+        }
+    }
+
+    Head failure()
+    {
+        switch (reply_->error()) {
+        case QNetworkReply::ConnectionRefusedError:
+            errorNumber_ = kSocketRefused;
+            errorDescription_ = SocketErrorText(kSocketRefused);
+            return Head::StartFailed;
+        case QNetworkReply::HostNotFoundError:
+            errorNumber_ = kSocketHostNotFound;
+            errorDescription_ = SocketErrorText(kSocketHostNotFound);
+            return Head::StartFailed;
+        case QNetworkReply::TimeoutError: errorNumber_ = kSocketTimedOut; break;
+        case QNetworkReply::RemoteHostClosedError: errorNumber_ = kSocketReset; break;
+        default: errorNumber_ = kSocketAborted; break;
+        }
+        errorDescription_ = SocketErrorText(errorNumber_);
+        return Head::Failed;
+    }
+
+    std::function<void(int)> onState_;
+    std::chrono::milliseconds stall_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    QNetworkReply* reply_ = nullptr;
+    QTimer ticker_;
+    Clock::time_point lastByte_{};
+    int lastState_ = 0;
+    bool startFailed_ = false;
+    bool cancelled_ = false;
+    int errorNumber_ = 0;
+    std::string errorDescription_;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpStream> QtHttpGetter::Stream(std::string_view url, std::function<void(int state)> onState)
+{
+    return std::make_unique<QtHttpStream>(url, std::move(onState), stall_);
 }
 
 }  // namespace platform

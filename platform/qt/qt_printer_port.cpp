@@ -1,17 +1,110 @@
-// The printer through QPrinter and QPrintDialog.
+// The printer through QPrinter, QPrintDialog and QPainter.
 #include "platform/qt/qt_printer_port.h"
 
+#include <QAbstractPrintDialog>
 #include <QByteArray>
 #include <QDialog>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRectF>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/qt/qt_text.h"
 
 namespace platform {
+
+namespace {
+
+QFont ToQFont(const PrinterFont& font)
+{
+    QFont qfont(ToQString(font.name));
+    if (font.size > 0) qfont.setPointSizeF(font.size);
+    qfont.setBold(font.bold);
+    qfont.setItalic(font.italic);
+    return qfont;
+}
+
+bool Installed(const std::string& name)
+{
+    if (name.empty()) return false;
+    return !QPrinterInfo::printerInfo(ToQString(name)).isNull();
+}
+
+void SetLetterPortrait(QPrinter& printer)
+{
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+}
+
+// The lines of a text: split at LF, a CR before it dropped.
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t lf = text.find('\n', start);
+        std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+struct QtPrinterPort::Job {
+    QPrinter printer{QPrinter::HighResolution};
+    QPainter painter;
+    double dpiX = 0;
+    double dpiY = 0;
+    double printableHeight = 0;  // inches
+    std::filesystem::path file;  // PDF mode
+    // The current font as the printer measures it, made again only when the
+    // font changes: resolving a font is the slow part of a label.
+    std::optional<PrinterFont> measured;
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
+
+    const QFontMetricsF& Metrics(const PrinterFont& wanted)
+    {
+        if (!measured || measured->name != wanted.name || measured->size != wanted.size ||
+            measured->bold != wanted.bold || measured->italic != wanted.italic) {
+            measured = wanted;
+            font = ToQFont(wanted);
+            metrics.emplace(font, &printer);
+            painter.setFont(font);
+        }
+        return *metrics;
+    }
+};
+
+QtPrinterPort::QtPrinterPort(QWidget* dialogParent) : dialogParent_(dialogParent) {}
+
+QtPrinterPort::QtPrinterPort(PdfMode pdf, QWidget* dialogParent) : dialogParent_(dialogParent), pdf_(std::move(pdf))
+{
+}
+
+QtPrinterPort::~QtPrinterPort()
+{
+    // A job still open is abandoned; the program sends it at shutdown.
+    if (job_ && job_->painter.isActive()) job_->painter.end();
+}
 
 bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobName)
 {
@@ -21,8 +114,10 @@ bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobNa
     }
     if (picture.isNull()) return false;
 
+    // A job of its own: an open text job stays as it is.
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ToQString(jobName));
+    if (Installed(chosenPrinter_)) printer.setPrinterName(ToQString(chosenPrinter_));
     QPrintDialog dialog(&printer, dialogParent_);
     if (dialog.exec() != QDialog::Accepted) return false;
 
@@ -35,6 +130,179 @@ bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobNa
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(0, 0), size), picture);
     return painter.end();
+}
+
+std::string QtPrinterPort::currentPrinterName() const
+{
+    if (Installed(chosenPrinter_)) return chosenPrinter_;
+    const QPrinterInfo fallback = QPrinterInfo::defaultPrinter();
+    if (!fallback.isNull()) return FromQString(fallback.printerName());
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (!printers.isEmpty()) return FromQString(printers.front().printerName());
+    return {};
+}
+
+std::optional<PrinterInfo> QtPrinterPort::Printer() const
+{
+    if (pdf_) {
+        return PrinterInfo{pdf_->printerName, 8.5 - 2 * pdf_->margin, 11 - 2 * pdf_->margin};
+    }
+    // A default QPrinter without an installed printer writes PDF silently:
+    // that is no printer.
+    const std::string name = currentPrinterName();
+    if (name.empty()) return std::nullopt;
+    if (auto known = sizes_.find(name); known != sizes_.end()) return known->second;
+    QPrinter printer(QPrinterInfo::printerInfo(ToQString(name)), QPrinter::HighResolution);
+    SetLetterPortrait(printer);
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Inch);
+    PrinterInfo info{name, area.width(), area.height()};
+    sizes_[name] = info;
+    return info;
+}
+
+void QtPrinterPort::PrintSetup()
+{
+    if (pdf_) return;
+    if (QPrinterInfo::availablePrinters().isEmpty()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    const std::string current = currentPrinterName();
+    if (!current.empty()) printer.setPrinterName(ToQString(current));
+    QPrintDialog dialog(&printer, dialogParent_);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::string chosen = FromQString(printer.printerName());
+    if (Installed(chosen)) chosenPrinter_ = chosen;
+}
+
+void QtPrinterPort::SetOrigin(double left, double top)
+{
+    originLeft_ = left;
+    originTop_ = top;
+}
+
+void QtPrinterPort::SetFont(const PrinterFont& font)
+{
+    if (font.name.empty()) return;
+    font_ = font;
+}
+
+double QtPrinterPort::TextHeight(std::string_view text) const
+{
+    const std::size_t lines = SplitLines(text).size();
+    double lineHeight = 0;
+    if (job_) {
+        lineHeight = job_->Metrics(font_).height() / job_->dpiY;
+    } else {
+        // Outside a job the screen measures; a point is a point on both.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+        lineHeight = QFontMetricsF(ToQFont(font_)).height() / (dpi > 0 ? dpi : 96.0);
+    }
+    return static_cast<double>(lines) * lineHeight;
+}
+
+void QtPrinterPort::SetPosition(double x, double y)
+{
+    x_ = x;
+    y_ = y;
+}
+
+int QtPrinterPort::openJob()
+{
+    auto job = std::make_unique<Job>();
+    QPrinter& printer = job->printer;
+    ++jobsStarted_;
+    if (pdf_) {
+        char number[16];
+        std::snprintf(number, sizeof number, "-%04d.pdf", jobsStarted_);
+        job->file = pdf_->folder / (pdf_->baseName + number);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(job->file.string())));
+        SetLetterPortrait(printer);
+        printer.setPageMargins(QMarginsF(pdf_->margin, pdf_->margin, pdf_->margin, pdf_->margin), QPageLayout::Inch);
+    } else {
+        const std::string name = currentPrinterName();
+        if (name.empty()) return kPrinterNone;
+        printer.setPrinterName(ToQString(name));
+        SetLetterPortrait(printer);
+    }
+    printer.setDocName(QStringLiteral("Wexonda"));
+    if (!job->painter.begin(&printer)) return kPrinterFailed;
+    job->dpiX = printer.logicalDpiX();
+    job->dpiY = printer.logicalDpiY();
+    if (job->dpiX <= 0 || job->dpiY <= 0) {
+        job->painter.end();
+        return kPrinterFailed;
+    }
+    job->printableHeight = printer.pageLayout().paintRect(QPageLayout::Inch).height();
+    job_ = std::move(job);
+    return 0;
+}
+
+int QtPrinterPort::PrintText(std::string_view text, bool lineEnd)
+{
+    if (!job_) {
+        if (const int failure = openJob(); failure != 0) return failure;
+    }
+    Job& job = *job_;
+    const QFontMetricsF& metrics = job.Metrics(font_);
+    const double lineHeight = metrics.height() / job.dpiY;
+    const double tabStop = 8 * metrics.averageCharWidth() / job.dpiX;
+    const double bottom = originTop_ + job.printableHeight;
+
+    const std::vector<std::string_view> lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const bool breaks = lineEnd || i + 1 < lines.size();
+        if ((!line.empty() || breaks) && y_ + lineHeight > bottom + 1e-9 && y_ > originTop_ + 1e-9) {
+            if (!job.printer.newPage()) return kPrinterFailed;
+            x_ = originLeft_;
+            y_ = originTop_;
+        }
+        // Runs between TABs, each TAB moving to the next stop from the
+        // printable left edge.
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t tab = line.find('\t', start);
+            const std::string_view run = line.substr(start, tab == std::string_view::npos ? std::string_view::npos
+                                                                                          : tab - start);
+            if (!run.empty()) {
+                const QString qrun = ToQString(run);
+                const QPointF at((x_ - originLeft_) * job.dpiX, (y_ - originTop_) * job.dpiY + metrics.ascent());
+                // A text far off the paper (a huge margin typed) is not drawn.
+                if (std::isfinite(at.x()) && std::isfinite(at.y()) && std::abs(at.x()) < 1e8 &&
+                    std::abs(at.y()) < 1e8) {
+                    job.painter.drawText(at, qrun);
+                }
+                x_ += metrics.horizontalAdvance(qrun) / job.dpiX;
+            }
+            if (tab == std::string_view::npos) break;
+            if (tabStop > 0) {
+                const double offset = x_ - originLeft_;
+                x_ = originLeft_ + (std::floor(offset / tabStop + 1e-9) + 1) * tabStop;
+            }
+            start = tab + 1;
+        }
+        if (breaks) {
+            x_ = originLeft_;
+            y_ += lineHeight;
+        }
+    }
+    return 0;
+}
+
+int QtPrinterPort::EndJob()
+{
+    if (!job_) return 0;
+    std::unique_ptr<Job> job = std::move(job_);
+    x_ = originLeft_;
+    y_ = originTop_;
+    if (!job->painter.end()) return kPrinterFailed;
+    if (pdf_) pdfFiles_.push_back(job->file);
+    return 0;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -61,10 +62,35 @@ void FakeHttpServer::accept()
                 replies.pop_front();
             }
             if (!reply) return;
-            socket->write(reply->data(), static_cast<qint64>(reply->size()));
-            socket->disconnectFromHost();
+            if (pacing.empty()) {
+                socket->write(reply->data(), static_cast<qint64>(reply->size()));
+                socket->disconnectFromHost();
+                return;
+            }
+            const Pacing pace = pacing.front();
+            pacing.pop_front();
+            sendPaced(socket, std::make_shared<std::string>(std::move(*reply)), pace);
         });
     }
+}
+
+void FakeHttpServer::sendPaced(QTcpSocket* socket, std::shared_ptr<std::string> reply, Pacing pace)
+{
+    const std::size_t end = std::min(pace.stopAt, reply->size());
+    auto sent = std::make_shared<std::size_t>(0);
+    auto* timer = new QTimer(socket);
+    auto step = [socket, reply, pace, end, sent, timer] {
+        const std::size_t piece = pace.piece == 0 ? end - *sent : std::min(pace.piece, end - *sent);
+        socket->write(reply->data() + *sent, static_cast<qint64>(piece));
+        *sent += piece;
+        if (*sent < end) return;
+        timer->stop();
+        // A stalled reply keeps the connection open and says nothing more.
+        if (end == reply->size() || pace.cut) socket->disconnectFromHost();
+    };
+    QObject::connect(timer, &QTimer::timeout, socket, step);
+    timer->start(std::max(pace.intervalMs, 0));
+    step();
 }
 
 namespace {

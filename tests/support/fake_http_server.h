@@ -8,12 +8,14 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 class QCoreApplication;
+class QTcpSocket;
 
 namespace testing_support {
 
@@ -37,11 +39,24 @@ public:
 
     std::deque<std::optional<std::string>> replies;
     std::vector<std::string> requests;
+
+    // How a reply goes out: whole at once (the default), or trickled a piece
+    // every interval; after stopAt bytes a cut reply closes the connection and
+    // a stalled one goes silent while keeping it open.
+    struct Pacing {
+        std::size_t piece = 0;  // 0: the whole reply at once
+        int intervalMs = 0;
+        std::size_t stopAt = std::string::npos;
+        bool cut = true;  // at stopAt: close (true) or stall (false)
+    };
+    // One per reply, in order; none left means whole replies.
+    std::deque<Pacing> pacing;
     // Answer on the first bytes, whatever they are (a TLS hello, say).
     bool answerAnyBytes = false;
 
 private:
     void accept();
+    void sendPaced(QTcpSocket* socket, std::shared_ptr<std::string> reply, Pacing pace);
 
     QTcpServer server_;
 };

@@ -1,5 +1,5 @@
 // The writer steps of the demo CD: database, country table, lookup counts,
-// interest table, flags, small maps, photos and biographies.
+// interest table, flags, small maps, photos, biographies and world map data.
 #include "tools/demo/demo_cd.h"
 
 #include <QBuffer>
@@ -13,8 +13,11 @@
 
 #include "platform/file_io.h"
 #include "platform/text.h"
+#include "tools/demo/field_search_step.h"
 #include "tools/demo/gif_writer.h"
 #include "tools/demo/pictures.h"
+#include "tools/demo/program_folder_step.h"
+#include "tools/demo/world_map_step.h"
 #include "tools/mkdb/country_table.h"
 #include "tools/mkdb/counts_writer.h"
 #include "tools/mkdb/database_writer.h"
@@ -272,10 +275,13 @@ const std::vector<DemoStep>& DemoSteps()
         {"country table", WriteCountryTableStep},
         {"lookup counts", WriteCountsStep},
         {"interest table", WriteInterestTableStep},
+        {"field search index", WriteFieldSearchStep},
         {"flags", WriteFlagsStep},
         {"maps", WriteMapsStep},
         {"photos", WritePhotosStep},
         {"biographies", WriteBiographiesStep},
+        {"world map", WriteWorldMapStep},
+        {"program folder", WriteProgramFolderStep},
     };
     return steps;
 }

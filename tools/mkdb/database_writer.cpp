@@ -19,6 +19,7 @@
 #include "platform/file_io.h"
 #include "platform/opener.h"
 #include "platform/prompts.h"
+#include "tools/mkdb/read_back_session.h"
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/scramble.h"
@@ -103,32 +104,6 @@ std::string IndexLine(std::string_view key, std::uint64_t position)
     line += "\r\n";
     return line;
 }
-
-// Local stand-ins for the platform services the read-back check needs: it
-// opens the files itself and shows nothing.
-class SilentPrompts final : public platform::Prompts {
-public:
-    void Message(std::string_view, std::string_view, platform::Icon) override {}
-    platform::Answer Ask(std::string_view, platform::Buttons, std::string_view, platform::Icon) override
-    {
-        return platform::Answer::Cancel;
-    }
-    std::optional<std::string> Input(std::string_view, std::string_view, std::string_view, bool) override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoOpener final : public platform::Opener {
-public:
-    void OpenUrl(std::string_view) override {}
-    void OpenFile(const fs::path&) override {}
-};
-
-class ThrowingExit final : public platform::ExitHook {
-public:
-    void EndProgram(int code) override { throw platform::ProgramEnded{code}; }
-};
 
 }  // namespace
 
@@ -347,24 +322,6 @@ bool SetModificationDate(const fs::path& file, std::string_view yyyymmdd, std::s
 }
 
 namespace {
-
-// The session over one folder, mapped as drive X: and as the working
-// directory, in which the read-back opens a pair.
-struct ReadBackSession {
-    explicit ReadBackSession(const fs::path& folder)
-        : drives("X=" + folder.string(), folder),
-          session(wexonda::Services{drives, prompts, opener, exit, log})
-    {
-        session.lookup.DatabaseDrive = "X:";
-    }
-
-    platform::DriveMap drives;
-    SilentPrompts prompts;
-    NoOpener opener;
-    ThrowingExit exit;
-    wexonda::DiscardLogSink log;
-    wexonda::Session session;
-};
 
 // Looks every callsign up in the pair open in session's slots.
 bool LooksUpEveryRecord(wexonda::Session& session, const std::vector<std::string>& records, std::string* error)

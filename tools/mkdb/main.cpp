@@ -15,6 +15,7 @@
 #include "tools/mkdb/country_table.h"
 #include "tools/mkdb/counts_writer.h"
 #include "tools/mkdb/database_writer.h"
+#include "tools/mkdb/field_search_writer.h"
 #include "tools/mkdb/synthetic.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kUsage =
     "Usage: wexonda-mkdb (--records FILE | --synthetic N [--seed S])\n"
     "                    [--out DIR [--plain] [--ast] [--sparse K] [--mtime yyyymmdd]\n"
-    "                               [--countries [--cty FILE]] [--counts]]\n"
+    "                               [--countries [--cty FILE]] [--counts] [--fieldsearch]]\n"
     "                    [--work DIR [--update yyyymm] [--user]]\n"
     "\n"
     "Records:\n"
@@ -46,6 +47,8 @@ constexpr std::string_view kUsage =
     "                     cty.dat of hamradio-files when present, else built in\n"
     "  --cty FILE         the cty.dat file to convert\n"
     "  --counts           write the lookup-count file ham0/counts.dat\n"
+    "  --fieldsearch      write the field-search files ham0/wxiindex.dat and ham0/wxi.dat\n"
+    "                     (not with --plain or --ast)\n"
     "\n"
     "Working folder:\n"
     "  --work DIR         the working folder for the two options below\n"
@@ -70,6 +73,7 @@ struct Options {
     bool countries = false;
     std::optional<std::filesystem::path> cty;
     bool counts = false;
+    bool fieldSearch = false;
     bool help = false;
 };
 
@@ -136,6 +140,10 @@ std::optional<Options> ParseArguments(int argc, char** argv, UsageError* usage)
             flag = true;
             continue;
         }
+        if (arg == "--fieldsearch") {
+            options.fieldSearch = true;
+            continue;
+        }
         if (arg == "--user") {
             options.user = true;
             continue;
@@ -187,6 +195,9 @@ std::optional<Options> ParseArguments(int argc, char** argv, UsageError* usage)
     if (!options.out && (options.plain || options.ast || options.sparse || options.mtime))
         return fail("--plain, --ast, --sparse and --mtime go with --out");
     if (!options.out && (options.countries || options.counts)) return fail("--countries and --counts go with --out");
+    if (!options.out && options.fieldSearch) return fail("--fieldsearch goes with --out");
+    if (options.fieldSearch && (options.plain || options.ast))
+        return fail("--fieldsearch needs the scrambled wexonda.dat: not with --plain or --ast");
     if (options.cty && !options.countries) return fail("--cty goes with --countries");
     if (!options.work && (options.update || options.user)) return fail("--update and --user go with --work");
     if (options.work && !options.update && !options.user) return fail("--work needs --update, --user or both");
@@ -311,6 +322,11 @@ int Run(int argc, char** argv)
                                        &error))
                 return Fail(error);
             std::printf("lookup counts written for %zu callsigns\n", calls.size());
+        }
+        if (options.fieldSearch) {
+            std::size_t keys = 0;
+            if (!mkdb::WriteFieldSearch(ham0, &error, &keys)) return Fail("field search: " + error);
+            std::printf("field-search files written: %zu keys\n", keys);
         }
     }
 

@@ -255,6 +255,15 @@ constexpr Interest kInterests[] = {
 
 constexpr std::string_view kInterestCategories[] = {"Operating", "Modes", "Technical", "Public service"};
 
+// Three of these make a rare last name: thousands of names, each on a few
+// records, as a real database's long tail of names is.
+constexpr std::string_view kRareSyllables[] = {
+    "BAR", "KEL", "MOR", "VAN", "TRE", "LIN", "DOS", "HAR", "WEN", "ZAK", "PEL", "RUN",
+    "GOL", "SIV", "TAM", "BRO", "NEK", "FIL", "CAS", "DUR", "OST", "QUI", "JAR", "YEL",
+};
+
+constexpr std::string_view kIotaReferences[] = {"NA 083", "NA 083", "NA 046", "OC 019", "NA 112"};
+
 constexpr std::string_view kMailDomains[] = {"example.com", "example.net", "example.org"};
 
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -418,8 +427,18 @@ std::string StreetAddress(Random& random)
 }
 
 // A licensee, a club or a vanity holder: everything but the record type.
-std::string FullRecord(Random& random, const std::string& call, std::string_view type, const City& city,
-                       const Dates& dates)
+std::string RareLastName(Random& rare)
+{
+    std::string name;
+    for (int i = 0; i < 3; ++i) name += rare.Pick(kRareSyllables);
+    return name;
+}
+
+// rare draws the additions that few records carry (a rare last name, a
+// country word, a QSL manager, an IOTA reference) from a stream of its own,
+// so every other field stays as the main stream has always drawn it.
+std::string FullRecord(Random& random, Random& rare, const std::string& call, std::string_view type,
+                       const City& city, const Dates& dates)
 {
     bool club = type == "C";
     RecordBuilder record(call);
@@ -433,13 +452,15 @@ std::string FullRecord(Random& random, const std::string& call, std::string_view
             if (random.PerMille(600)) record.Add(185, std::string(1, Letter(random)));
             else record.Add(185, random.Pick(kFirstNames));
         }
-        record.Add(186, random.Pick(kLastNames));
+        const std::string_view common = random.Pick(kLastNames);
+        record.Add(186, rare.PerMille(40) ? RareLastName(rare) : std::string(common));
         int suffix = static_cast<int>(random.Below(1000));
         if (suffix < 30) record.Add(187, "JR");
         else if (suffix < 40) record.Add(187, "SR");
         else if (suffix < 47) record.Add(187, "III");
     }
     record.Add(188, StreetAddress(random));
+    if (rare.PerMille(5)) record.Add(189, "USA");
     record.Add(191, city.name);
     record.Add(192, city.state);
     record.Add(193, ZipText(random, city));
@@ -466,6 +487,7 @@ std::string FullRecord(Random& random, const std::string& call, std::string_view
         }
     }
     if (random.PerMille(250)) record.Add(207, Lower(call) + "@" + std::string(random.Pick(kMailDomains)));
+    if (!club && rare.PerMille(5)) record.Add(208, DrawCall(rare, city.callArea));
     if (random.PerMille(80)) record.Add(210, "http://www.example.org/~" + Lower(call));
     if (type == "IV") record.Add(211, std::string(1, static_cast<char>('A' + random.Below(6))));
     if (!club && random.PerMille(200)) {
@@ -477,6 +499,7 @@ std::string FullRecord(Random& random, const std::string& call, std::string_view
         }
         record.Add(213, interests);
     }
+    if (rare.PerMille(3)) record.Add(218, rare.Pick(kIotaReferences));
     return record.Take();
 }
 
@@ -504,6 +527,7 @@ std::vector<std::string> SyntheticRecords(std::size_t n, std::uint64_t seed)
 {
     n = std::min(n, kMaxSyntheticRecords);
     Random random(seed);
+    Random rare(seed ^ 0x5DEECE66DULL);
     std::vector<std::string> records;
     std::vector<std::string> calls;
     records.reserve(n);
@@ -541,7 +565,7 @@ std::vector<std::string> SyntheticRecords(std::size_t n, std::uint64_t seed)
             else if (typeDraw < 100) type = "IV";
             else if (typeDraw < 110) type = "ID";
             else if (typeDraw < 118) type = "IQ";
-            records.push_back(FullRecord(random, call, type, city, dates));
+            records.push_back(FullRecord(random, rare, call, type, city, dates));
         }
         calls.push_back(std::move(call));
     }

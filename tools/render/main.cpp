@@ -10,20 +10,10 @@
 #include <vector>
 
 #include "platform/cp1252.h"
-#include "platform/drive_map.h"
-#include "platform/exit_hook.h"
-#include "platform/opener.h"
-#include "platform/prompts.h"
 #include "platform/text.h"
-#include "wexonda/lookup/country.h"
-#include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/log.h"
+#include "tools/headless/headless_startup.h"
 #include "wexonda/lookup/lookup.h"
-#include "wexonda/lookup/record_display.h"
-#include "wexonda/mainwindow/configuration.h"
-#include "wexonda/state/picture_view.h"
 #include "wexonda/state/session.h"
-#include "wexonda/updates/update_status.h"
 
 namespace {
 
@@ -65,165 +55,12 @@ constexpr std::string_view kUsage =
     "failure; 2 usage error; 3 the program ended itself (for instance the\n"
     "drive search's question was answered Cancel).\n";
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitProgramEnded = 3;
+using headless::kExitFailure;
+using headless::kExitUsage;
 
 void writeErr(std::string_view bytes)
 {
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-}
-
-std::string_view buttonsName(platform::Buttons buttons)
-{
-    switch (buttons) {
-    case platform::Buttons::Ok: return "OK";
-    case platform::Buttons::YesNo: return "Yes/No";
-    case platform::Buttons::RetryCancel: return "Retry/Cancel";
-    case platform::Buttons::OkCancel: return "OK/Cancel";
-    }
-    return "?";
-}
-
-std::string_view answerName(platform::Answer answer)
-{
-    switch (answer) {
-    case platform::Answer::Ok: return "OK";
-    case platform::Answer::Yes: return "Yes";
-    case platform::Answer::No: return "No";
-    case platform::Answer::Retry: return "Retry";
-    case platform::Answer::Cancel: return "Cancel";
-    }
-    return "?";
-}
-
-// Answers every question the same way and shows every text on stderr.
-class AnsweringPrompts final : public platform::Prompts {
-public:
-    explicit AnsweringPrompts(bool yes) : yes_(yes) {}
-
-    void Message(std::string_view text, std::string_view title, platform::Icon) override
-    {
-        show("message", title, text);
-    }
-
-    platform::Answer Ask(std::string_view text, platform::Buttons buttons, std::string_view title,
-                         platform::Icon) override
-    {
-        platform::Answer answer = yes_ ? platform::Answer::Yes : platform::Answer::No;
-        switch (buttons) {
-        case platform::Buttons::Ok: answer = platform::Answer::Ok; break;
-        case platform::Buttons::YesNo: break;
-        // Nobody can insert a disk here: a retry would ask for ever.
-        case platform::Buttons::RetryCancel: answer = platform::Answer::Cancel; break;
-        case platform::Buttons::OkCancel: answer = yes_ ? platform::Answer::Ok : platform::Answer::Cancel; break;
-        }
-        show("question " + std::string(buttonsName(buttons)) + " -> " + std::string(answerName(answer)), title,
-             text);
-        return answer;
-    }
-
-    std::optional<std::string> Input(std::string_view prompt, std::string_view title, std::string_view,
-                                     bool masked) override
-    {
-        show(masked ? "masked input -> cancelled" : "input -> cancelled", title, prompt);
-        return std::nullopt;
-    }
-
-private:
-    static void show(std::string_view kind, std::string_view title, std::string_view text)
-    {
-        writeErr("wexonda-render: [");
-        writeErr(kind);
-        writeErr("] ");
-        writeErr(title);
-        writeErr(": ");
-        writeErr(text);
-        writeErr("\n");
-    }
-
-    bool yes_;
-};
-
-class IgnoringOpener final : public platform::Opener {
-public:
-    void OpenUrl(std::string_view) override {}
-    void OpenFile(const std::filesystem::path&) override {}
-};
-
-class RenderExitHook final : public platform::ExitHook {
-public:
-    [[noreturn]] void EndProgram(int code) override
-    {
-        writeErr("wexonda-render: the program ended itself (code " + std::to_string(code) + ")\n");
-        std::fflush(stdout);
-        std::exit(kExitProgramEnded);
-    }
-};
-
-// The main window's controls: keeps the status line and the callsign box.
-class RenderView final : public wexonda::LookupView {
-public:
-    void SetStatusText(std::string_view text) override { statusText.assign(text); }
-    void SetStatusColour(std::uint32_t colour) override { statusColour = colour; }
-    std::string CallInputText() const override { return callInput; }
-
-    std::string callInput;  // `CallInput` as typed
-    std::string statusText;
-    std::uint32_t statusColour = wexonda::kColourWhite;
-};
-
-// A picture box that takes every picture and shows none.
-class AcceptingBox final : public wexonda::PictureBox {
-public:
-    bool Load(const std::filesystem::path&) override { return true; }
-    void SetPlace(double, double, double width, double height) override { size_ = {width, height}; }
-    void SetSize(double width, double height) override { size_ = {width, height}; }
-    wexonda::PictureSize Size() const override { return size_; }
-
-private:
-    wexonda::PictureSize size_;
-};
-
-class AcceptingPictures final : public wexonda::PictureView {
-public:
-    wexonda::PictureBox& Flag() override { return flag_; }
-    wexonda::PictureBox& Map() override { return map_; }
-    wexonda::PictureBox& Photo() override { return photo_; }
-
-private:
-    AcceptingBox flag_;
-    AcceptingBox map_;
-    AcceptingBox photo_;
-};
-
-class RecordingWorldMap final : public wexonda::WorldMapPort {
-public:
-    void UpdateMap(std::string& latitude, std::string& longitude, std::string& label) override
-    {
-        destinations.push_back(latitude + "|" + longitude + "|" + label);
-    }
-
-    std::vector<std::string> destinations;
-};
-
-// What the start-up does before the first lookup, without emptying the log.
-void startUp(wexonda::Session& session)
-{
-    // The settings and the account from "wexonda.cfg" in the working folder
-    // (defaults without one). The windows' hooks are left empty: nothing here
-    // has a place on a screen or a colour to show.
-    wexonda::WriteLog(session, "ReadConfiguration");
-    wexonda::ReadConfiguration(session, wexonda::ConfigurationHooks{});
-    wexonda::WriteLog(session, "Finished ReadConfiguration");
-
-    wexonda::FindCD(session);
-    wexonda::WriteLog(session, "LoadCountrys");
-    wexonda::LoadCountrys(session);
-
-    // UpdateFiles: the monthly update files present in the working folder.
-    wexonda::WriteLog(session, "AuditSuppFiles");
-    wexonda::AuditSuppFiles(session, [] {});
+    headless::WriteErr(bytes);
 }
 
 // Blanks trimmed at both ends, a-z upper-cased: the callsign box on Enter.
@@ -305,24 +142,10 @@ int run(int argc, char** argv)
         return kExitUsage;
     }
 
-    platform::DriveMap drives = platform::DriveMap::FromEnvironment(workDir);
-    AnsweringPrompts prompts(yes);
-    IgnoringOpener opener;
-    RenderExitHook exitHook;
-    wexonda::FileLogSink log(workDir / "wexonda.log");
-    wexonda::Session session(wexonda::Services{drives, prompts, opener, exitHook, log});
-
-    RenderView view;
-    AcceptingPictures pictures;
-    RecordingWorldMap worldMap;
-    wexonda::RecordDisplay presenter;
-    session.view = &view;
-    session.pictures = &pictures;
-    session.worldMap = &worldMap;
-    session.presenter = &presenter;
-    session.http = nullptr;
-
-    startUp(session);
+    headless::HeadlessProgram program("wexonda-render", yes, workDir);
+    wexonda::Session& session = program.session;
+    headless::StatusView& view = program.view;
+    headless::StartUp(session);
 
     for (int i = first; i < argc; ++i) {
         std::string_view typed = argv[i];
@@ -336,23 +159,12 @@ int run(int argc, char** argv)
         writeBlock(session);
     }
 
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        writeErr("wexonda-render: cannot write standard output\n");
-        return kExitFailure;
-    }
-    return 0;
+    return headless::FinishOutput("wexonda-render");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        writeErr("wexonda-render: ");
-        writeErr(e.what());
-        writeErr("\n");
-        return kExitFailure;
-    }
+    return headless::RunTool("wexonda-render", run, argc, argv);
 }

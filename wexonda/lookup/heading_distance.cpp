@@ -3,44 +3,26 @@
 // that has no position.
 #include "wexonda/lookup/heading_distance.h"
 
-#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "platform/cp1252.h"
 #include "platform/number_text.h"
 #include "wexonda/geography/geo_functions.h"
+#include "wexonda/geography/path_distance.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
 
 namespace {
 
-// A caption such as "12.5 S" as a signed number text: "-12.5".
-std::string signedCaption(std::string caption, char negativeHemisphere)
-{
-    if (!caption.empty() && caption.back() == negativeHemisphere) caption.insert(0, 1, '-');
-    std::size_t blank = caption.find(' ');
-    if (blank != std::string::npos) caption.erase(blank);
-    return caption;
-}
-
 void appendDistanceLines(const Settings& settings, double ownLat, double ownLon, double recordLat,
                          double recordLon, std::string& text)
 {
-    double nautical = GreatCircleDistance(ownLat, ownLon, recordLat, recordLon);
-    // Whole statute miles first; kilometres are taken from the whole miles.
-    double miles = std::floor(nautical * 1.15);
-    double longMiles = 24900 - miles;
-    std::string distance;
-    std::string longDistance;
-    if (settings.CheckDisplayKilometers == 0) {
-        distance = platform::FormatNumber(miles, "######") + " miles";
-        longDistance = platform::FormatNumber(longMiles, "######") + " miles";
-    } else {
-        distance = platform::FormatNumber(miles * 1.6094, "######") + " km.";
-        longDistance = platform::FormatNumber(longMiles * 1.6094, "######") + " km.";
-    }
+    const PathDistances d = DistancesOf(GreatCircleDistance(ownLat, ownLon, recordLat, recordLon));
+    const bool km = settings.CheckDisplayKilometers != 0;
+    const std::string distance = DistanceText(d.miles, d.kilometres, km);
+    const std::string longDistance = DistanceText(d.longMiles, d.longKilometres, km);
     text += "  Distance: " + distance + ",  Long path: " + longDistance + "\r\n";
 
     double heading = BeamHeading(ownLat, ownLon, recordLat, recordLon);

@@ -96,6 +96,8 @@ bool isListed(std::string_view list, std::string_view call)
 
 }  // namespace
 
+bool IsSafePictureName(std::string_view name) { return isSafeName(name); }
+
 std::string PhotoSubfolder(std::string_view call)
 {
     const std::string_view trimmed = platform::TrimTrailingBlanks(call);

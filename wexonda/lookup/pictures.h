@@ -19,4 +19,9 @@ void DisplayCallPhoto(Session& session, std::string_view call);
 // The callsign's last character, blanks trimmed, upper-cased, and "\".
 std::string PhotoSubfolder(std::string_view call);
 
+// Whether a callsign or country code may go into a picture's file name: one
+// that could name another folder (or a drive, or end the name early) has no
+// picture.
+bool IsSafePictureName(std::string_view name);
+
 }  // namespace wexonda

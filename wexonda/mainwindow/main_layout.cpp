@@ -33,10 +33,10 @@ std::array<ControlPlace, 20> MainPlacement(double sw, double sh)
     }};
 }
 
-double GrownOuterSize(double outer, double client, double minimumClient)
+double GrownOuterSize(double outer, double client, double minimumClient, double stepTwips)
 {
     if (client >= minimumClient) return outer;
-    const double step = kResizeStepTwips / kTwipsPerPixel;
+    const double step = stepTwips / kTwipsPerPixel;
     // The first whole step count that reaches the minimum; the small slack
     // keeps an exact hit from rounding up to one step more.
     const double steps = std::ceil((minimumClient - client) / step - 1e-9);

@@ -47,9 +47,9 @@ struct ControlPlace {
 // In the order the controls are placed.
 std::array<ControlPlace, 20> MainPlacement(double sw, double sh);
 
-// The outer size (pixels) the window grows to, in whole 100-twip steps,
+// The outer size (pixels) the window grows to, in whole steps of stepTwips,
 // until the client area is at least the minimum; outer - client is the
 // frame's share.
-double GrownOuterSize(double outer, double client, double minimumClient);
+double GrownOuterSize(double outer, double client, double minimumClient, double stepTwips = kResizeStepTwips);
 
 }  // namespace wexonda

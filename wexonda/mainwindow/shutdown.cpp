@@ -28,8 +28,10 @@ void Shutdown(Session& session)
 {
     session.lookup.dataSlot.Close();
     session.lookup.indexSlot.Close();
+    session.fieldSearch.CloseFiles();
     const ShutdownHooks& hooks = session.main.shutdown;
     runStep(session, "CloseFiles", hooks.CloseFiles);
+    runStep(session, "SendPrintJob", hooks.SendPrintJob);
     // The viewer stores its place when it is unloaded; the configuration
     // written next carries it.
     runStep(session, "Unload the photo viewer", [&session]() { session.main.view->UnloadPhotoViewer(); });

@@ -37,6 +37,8 @@ struct ShutdownHooks {
     std::function<void()> SaveMapOptions;
     // Closes the files other subsystems hold open (the field search's slot).
     std::function<void()> CloseFiles;
+    // Sends a print job that is still open, so that no label is lost.
+    std::function<void()> SendPrintJob;
 };
 
 struct MainState {

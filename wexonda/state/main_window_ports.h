@@ -3,6 +3,7 @@
 // subsystems provide (`MainWindowAccess`). Each has a do-nothing default.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ public:
     virtual void ShowMainWindow() {}
     // Closes the large picture viewer, which stores its place in the settings.
     virtual void UnloadPhotoViewer() {}
+    // WorldMapIcon: replaces its dot by a filled circle of radius 5 degrees
+    // at the position (plain degrees), colour 0x00BBGGRR.
+    virtual void SetWorldMapIconDot(double /*lon*/, double /*lat*/, std::uint32_t /*colour*/) {}
 };
 
 // The one way to each window and command that another subsystem builds.

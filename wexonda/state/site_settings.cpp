@@ -23,6 +23,8 @@ void applyLine(std::string_view line, SiteSettings& settings)
     std::string key = platform::UpperCaseAscii(platform::TrimBlanksAndTabs(line.substr(0, equals)));
     std::string_view value = platform::TrimBlanksAndTabs(line.substr(equals + 1));
     if (key == "ONLINELOOKUPADDRESS") settings.OnlineLookupAddress = std::string(value);
+    if (key == "UPDATESERVERHOST") settings.UpdateServerHost = std::string(value);
+    if (key == "UPDATEARCHIVESIGNER") settings.UpdateArchiveSigner = std::string(value);
 }
 
 }  // namespace

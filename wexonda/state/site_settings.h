@@ -9,6 +9,10 @@ namespace wexonda {
 
 struct SiteSettings {
     std::string OnlineLookupAddress;  // ONLINELOOKUPADDRESS=
+    std::string UpdateServerHost;     // UPDATESERVERHOST=: the update server's host name
+    // UPDATEARCHIVESIGNER=: the publisher's Ed25519 public key as 64 hex
+    // digits; empty or malformed refuses every monthly archive.
+    std::string UpdateArchiveSigner;
 };
 
 // Missing file: the defaults. Unknown keys and broken lines are skipped.

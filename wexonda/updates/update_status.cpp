@@ -37,9 +37,9 @@ bool isMonthlyFile(std::string_view upper, std::string_view suffix)
     return upper.substr(0, 2) == "20";
 }
 
-// The database file's local modification time; nullopt when it cannot be
-// read (no disk, no file).
-std::optional<std::tm> databaseTime(Session& session)
+}  // namespace
+
+std::optional<std::tm> DatabaseFileTime(Session& session)
 {
     platform::DriveMap::Resolution found =
         session.services.drives.Resolve(session.lookup.DatabaseDrive + "\\ham0\\wexonda.dat");
@@ -48,6 +48,8 @@ std::optional<std::tm> databaseTime(Session& session)
     if (!std::filesystem::is_regular_file(found.path, error)) return std::nullopt;
     return platform::LocalModificationTime(found.path);
 }
+
+namespace {
 
 // "Nov 05, 2007".
 std::string monthDayYear(int year, unsigned month, unsigned day)
@@ -116,11 +118,11 @@ void AuditSuppFiles(Session& session, const UpdateClock& clock, UpdateDirectory&
     updates.UpdatesNeeded = false;
     std::array<std::string, 13> window;
 
-    std::optional<std::tm> dbTime = databaseTime(session);
+    std::optional<std::tm> dbTime = DatabaseFileTime(session);
     while (!dbTime) {
         // FindCD asks for the disk and ends the program on Cancel.
         if (FindCD(session).empty()) return;
-        dbTime = databaseTime(session);
+        dbTime = DatabaseFileTime(session);
     }
 
     WriteLog(session, "datDate: " + platform::GeneralDateText(*dbTime));

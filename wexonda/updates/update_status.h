@@ -4,7 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +48,10 @@ public:
 private:
     std::filesystem::path folder_;
 };
+
+// The local modification time of the database file on DatabaseDrive;
+// nullopt when it cannot be read (no disk, no file).
+std::optional<std::tm> DatabaseFileTime(Session& session);
 
 // `AuditSuppFiles`: rebuilds UpdateFiles, NeededFiles and UpdatesNeeded,
 // appends the status lines to the display text, logs the database date and

@@ -31,6 +31,10 @@
 #include "platform/number_text.h"
 #include "platform/qt/qt_look.h"
 #include "platform/qt/qt_text.h"
+#include "sarvello/copy_run.h"
+#include "sarvello/form_logic.h"
+#include "sarvello/sarvello_state.h"
+#include "sarvello/ui/form_sarvello.h"
 #include "tests/mainwindow/ui/test_application.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/temp_dir.h"
@@ -39,7 +43,17 @@
 #include "wexonda/mainwindow/ui/form_configuration.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
 #include "wexonda/state/session.h"
+#include "wexonda/windows/photo_browser.h"
+#include "wexonda/windows/ui/form_browse_photos.h"
+#include "wexonda/windows/ui/form_edit.h"
+#include "wexonda/windows/ui/form_label_layout.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
+#include "platform/qt/qt_http_getter.h"
+#include "platform/qt/qt_line_socket.h"
+#include "wexonda/updates/internet_updates.h"
+#include "wexonda/updates/ui/form_download_file.h"
+#include "wexonda/updates/ui/form_internet_updates.h"
+#include "wexonda/updates/ui/qt_event_loop.h"
 
 namespace {
 
@@ -69,6 +83,20 @@ struct Program {
     RecordDisplay presenter;
     std::unique_ptr<Mainscrn> window;
     std::unique_ptr<FormConfiguration> configuration;
+};
+
+// What the updates and download windows stand on.
+struct UpdatesParts {
+    explicit UpdatesParts(Session& session)
+        : updates(session, UpdatesSetup{sockets, http, views, QtPostedCall(), QtEventWait()}),
+          transfer(session, DownloadSetup{http, views, {}, {}})
+    {
+    }
+    platform::QtLineSocketFactory sockets;
+    platform::QtHttpGetter http;
+    HeadlessDownloadViews views;
+    InternetUpdates updates;
+    DownloadFile transfer;
 };
 
 template <typename T>
@@ -136,6 +164,87 @@ const std::vector<WindowCase>& Windows()
              [](Program& p, QWidget&) { p.configuration->CommandReset_Click(); },
          }},
         {"FormViewFullPhoto", [](Program& p) -> QWidget& { return p.window->PhotoViewer().Viewer(); }, {}},
+        {"FormLabelLayout",
+         [](Program& p) -> QWidget& {
+             p.session().printer = &p.printer;
+             return *new FormLabelLayout(p.session(), p.window.get());
+         },
+         {
+             [](Program& p, QWidget& window) {
+                 p.printer.printer = platform::PrinterInfo{"HP LaserJet 4250 PCL 6", 7.6666, 10.3333};
+                 p.session().settings.LabelFont = FontSetting{"Times New Roman", 10.5, true, true};
+                 auto& form = static_cast<FormLabelLayout&>(window);
+                 form.ShowSettings();
+                 form.ButtonPrinter_Click();
+             },
+         }},
+        // Both are separate windows owned by the main window here.
+        {"FormEdit", [](Program& p) -> QWidget& { return *new FormEdit(p.session(), {}, p.window.get()); }, {}},
+        // The copy utility's window, with a state of its own that lives as
+        // long as the window.
+        {"FormSarvello",
+         [](Program& p) -> QWidget& {
+             auto* state = new sarvello::Sarvello(*p.ts.drives, p.ts.prompts, p.ts.exit);
+             state->CopySource = "D:";
+             auto* window = new sarvello::FormSarvello(*state, p.window.get());
+             QObject::connect(window, &QObject::destroyed, [state]() { delete state; });
+             return *window;
+         },
+         {
+             [](Program&, QWidget& window) {
+                 auto& form = static_cast<sarvello::FormSarvello&>(window);
+                 form.SetSourceCaption(" (Wexonda CD-ROM found on W:) ");
+                 form.SetStatus(sarvello::FreeSpaceText(4294967296.0, "W:"));
+                 form.SetCopyCaption(sarvello::kCaptionCopyDatabase);
+             },
+             [](Program&, QWidget& window) {
+                 auto& form = static_cast<sarvello::FormSarvello&>(window);
+                 form.SetStatus("Copying W:\\ham0\\photos\\W\\WW0WWW-.jpg");
+             },
+         }},
+        // The updates window over an updates object of its own, and the
+        // window of one transfer with the longest texts it shows.
+        {"FormInternetUpdates",
+         [](Program& p) -> QWidget& {
+             auto* parts = new UpdatesParts(p.session());
+             auto* window = new FormInternetUpdates(parts->updates, {}, p.window.get());
+             QObject::connect(window, &QObject::destroyed, [parts]() { delete parts; });
+             return *window;
+         },
+         {}},
+        {"FormDownloadFile",
+         [](Program& p) -> QWidget& {
+             auto* parts = new UpdatesParts(p.session());
+             auto* window = new FormDownloadFile(parts->transfer, p.window.get());
+             QObject::connect(window, &QObject::destroyed, [parts]() { delete parts; });
+             return *window;
+         },
+         {
+             [](Program&, QWidget& window) {
+                 auto& form = static_cast<FormDownloadFile&>(window);
+                 form.SetLabel(DownloadLabel::FileName, "File Name: 200711.exe");
+                 form.SetLabel(DownloadLabel::Total, "Total size: 268,435,456");
+                 form.SetLabel(DownloadLabel::Elapsed, "Elapsed time: 24:59:59");
+                 form.SetLabel(DownloadLabel::Received, "Received: 268,435,456");
+                 form.SetLabel(DownloadLabel::BytesPerSecond, "Bytes per second: 268,435,456");
+                 form.SetLabel(DownloadLabel::MinutesLeft, "Approx. Minutes Left: 4473924");
+                 form.SetCaption("100% - Download");
+             },
+         }},
+        {"FormBrowsePhotos",
+         [](Program& p) -> QWidget& { return *new FormBrowsePhotos(p.session(), p.window.get()); },
+         {
+             [](Program&, QWidget& window) {
+                 SetLabel(window, "LabelPhotos", PhotoCountCaption(100000));
+                 static_cast<FormBrowsePhotos&>(window).ButtonViewPhoto().setEnabled(true);
+             },
+             // The smallest size it can be given grows back to its least.
+             [](Program&, QWidget& window) {
+                 window.resize(1, 1);
+                 QApplication::processEvents();
+                 QApplication::processEvents();
+             },
+         }},
     };
     return windows;
 }

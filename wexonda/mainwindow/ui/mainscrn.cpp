@@ -28,8 +28,10 @@
 #include <QPushButton>
 #include <QtGlobal>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "platform/qt/qt_look.h"
@@ -151,12 +153,28 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
     void SetClickHandler(std::function<void()> handler) { onClick_ = std::move(handler); }
+    // Replaces the destination dot: a filled circle of radius 5 degrees of
+    // longitude at a position in plain degrees.
+    void SetDot(double lon, double lat, std::uint32_t bgr)
+    {
+        dot_ = Dot{lon, lat, bgr};
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.drawImage(rect(), picture_);
+        if (!dot_ || !std::isfinite(dot_->lon) || !std::isfinite(dot_->lat)) return;
+        const double x = (dot_->lon + 180) / 360 * width();
+        const double y = (90 - dot_->lat) / 180 * height();
+        if (std::abs(x) > 1e6 || std::abs(y) > 1e6) return;
+        const double radius = 5.0 / 360 * width();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colour(dot_->colour), 2));
+        painter.setBrush(colour(dot_->colour));
+        painter.drawEllipse(QPointF(x, y), radius, radius);
     }
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -172,7 +190,13 @@ protected:
     }
 
 private:
+    struct Dot {
+        double lon;
+        double lat;
+        std::uint32_t colour;
+    };
     QImage picture_;
+    std::optional<Dot> dot_;
     bool pressed_ = false;
     std::function<void()> onClick_;
 };
@@ -737,5 +761,10 @@ void Mainscrn::ShowMainWindow()
 }
 
 void Mainscrn::UnloadPhotoViewer() { viewerHost_->Unload(); }
+
+void Mainscrn::SetWorldMapIconDot(double lon, double lat, std::uint32_t colour)
+{
+    static_cast<WorldMapIconWidget*>(worldMapIcon_)->SetDot(lon, lat, colour);
+}
 
 }  // namespace wexonda

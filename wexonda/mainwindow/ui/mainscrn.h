@@ -96,6 +96,7 @@ public:
     void ProcessPendingEvents() override;
     void ShowMainWindow() override;
     void UnloadPhotoViewer() override;
+    void SetWorldMapIconDot(double lon, double lat, std::uint32_t colour) override;
 
     // `Mainscrn.ChangeBackColor` / `ChangeForeColor`: the background or text
     // colour (0x00BBGGRR, or a system colour) of the window, of its labels

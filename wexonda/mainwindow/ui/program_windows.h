@@ -4,15 +4,29 @@
 // (their places, then the configuration written).
 #pragma once
 
+#include <QPointer>
+
+#include <memory>
+
 #include "platform/protected_store.h"
 #include "wexonda/mainwindow/configuration.h"
 #include "wexonda/state/main_window_ports.h"
 
+namespace platform {
+class LineSocketFactory;
+}
+
 namespace wexonda {
 
 struct Session;
+class FormBrowsePhotos;
 class FormConfiguration;
+class FormLabelLayout;
+class FormEdit;
 class Mainscrn;
+class InternetUpdates;
+class FormInternetUpdates;
+class DownloadWindows;
 
 // The primary screen's size in twips (15 to the pixel).
 ScreenSize CurrentScreenSize();
@@ -30,6 +44,19 @@ public:
 
     void ShowConfiguration() override;
     void RefreshDriveBox() override;
+    void ShowLabelLayout() override;
+    void Print() override;
+    void PrintToFile() override;
+    void PrintToTabDelimitedFile() override;
+    void PrintSearchResults() override;
+    void EjectPage() override;
+    void SkipLabels() override;
+
+    // Loaded hidden at start-up and never unloaded; null until then.
+    FormLabelLayout* LabelLayout() { return labelLayout_.get(); }
+    void ShowInternetUpdates() override;
+    void ShowRecordEditor() override;
+    void ShowPhotoBrowser() override;
 
     // What the configuration reader and writer get from the windows.
     ConfigurationHooks Hooks();
@@ -50,6 +77,15 @@ private:
     platform::ProtectedStore passwordStore_;
     MainWindowAccess* previousWindows_;
     bool configurationRead_ = false;
+    std::unique_ptr<FormLabelLayout> labelLayout_;
+    // Each destroys itself when closed, which clears its pointer here.
+    QPointer<FormEdit> editor_;
+    QPointer<FormBrowsePhotos> browser_;
+    // The update dialogue and its run outlive the updates window.
+    std::unique_ptr<platform::LineSocketFactory> updateSockets_;
+    std::unique_ptr<DownloadWindows> downloadWindows_;
+    std::unique_ptr<InternetUpdates> updates_;
+    QPointer<FormInternetUpdates> updatesForm_;
 };
 
 }  // namespace wexonda

@@ -1,0 +1,188 @@
+// The exact and wildcard word lookups over the open field-search files.
+#include "wexonda/fieldsearch/word_lookup.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "wexonda/fieldsearch/field_search_files.h"
+#include "wexonda/fieldsearch/like.h"
+#include "wexonda/fieldsearch/search_host.h"
+#include "wexonda/state/session.h"
+
+namespace wexonda {
+
+namespace {
+
+constexpr std::uint64_t kLabelEvery = 1000;
+
+bool endsInTag(std::string_view word) { return !word.empty() && static_cast<unsigned char>(word.back()) >= kFirstTag; }
+
+std::string_view withoutLast(std::string_view word) { return word.empty() ? word : word.substr(0, word.size() - 1); }
+
+std::uint32_t offsetAt(std::string_view list, std::size_t at) { return BytesToLong(list.substr(at, 4)); }
+
+// The union of the matching words' hit lists, equal to folding them one by
+// one through the OR merge: by offset, on equal offsets the earlier list's
+// entries first, an entry equal in all five bytes to the one before it
+// dropped, and a single list taken as it is. Each list is appended as it
+// comes and the whole is ordered once at the end, so a scan over many
+// matching words costs one sort instead of a merge per word; lists that
+// follow one another in offset order, as the callsign words' lists do, need
+// no sort at all.
+class HitUnion {
+public:
+    void Add(std::string_view list)
+    {
+        if (list.empty()) return;
+        if (!all_.empty() && offsetAt(list, 0) < lastOffset_) inOrder_ = false;
+        all_.append(list);
+        lastOffset_ = offsetAt(list, list.size() - kHitEntryBytes);
+        ++lists_;
+    }
+
+    std::string Take()
+    {
+        if (lists_ < 2) return std::move(all_);
+        const std::size_t n = all_.size() / kHitEntryBytes;
+        std::string out;
+        out.reserve(all_.size());
+        const auto append = [&](std::size_t entry) {
+            const std::string_view bytes = std::string_view(all_).substr(entry * kHitEntryBytes, kHitEntryBytes);
+            if (out.size() >= kHitEntryBytes && std::string_view(out).substr(out.size() - kHitEntryBytes) == bytes) {
+                return;
+            }
+            out.append(bytes);
+        };
+        if (inOrder_) {
+            for (std::size_t i = 0; i < n; ++i) append(i);
+        } else {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> order(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                order[i] = {offsetAt(all_, i * kHitEntryBytes), static_cast<std::uint32_t>(i)};
+            }
+            // The entry number breaks ties, which keeps list order.
+            std::sort(order.begin(), order.end());
+            for (const auto& entry : order) append(entry.second);
+        }
+        return out;
+    }
+
+private:
+    std::string all_;
+    std::uint32_t lastOffset_ = 0;
+    std::size_t lists_ = 0;
+    bool inOrder_ = true;
+};
+
+}  // namespace
+
+void LookupExactWord(Session& session, std::string_view word, std::string& hits, std::int64_t& count,
+                     std::uint64_t& start, std::uint64_t& end)
+{
+    hits.clear();
+    count = 0;
+    const std::uint64_t entries = IndexEntryCount(session);
+    if (word.empty() || entries < 2) return;
+    const bool tagged = endsInTag(word);
+    std::uint64_t low = 1;
+    std::uint64_t high = entries - 1;
+    std::string w;
+    while (low <= high) {
+        const std::uint64_t mid = (low + high) / 2;
+        if (!ReadIndexWord(session, mid, w, start)) return;
+        std::string_view compared = w;
+        if (!tagged) compared = withoutLast(compared);
+        if (compared == word) {
+            end = IndexEntryPosition(session, mid + 1);
+            ReadHitList(session, start, end, hits);
+            count = static_cast<std::int64_t>(hits.size() / kHitEntryBytes);
+            return;
+        }
+        if (word < compared) {
+            if (mid == 1) return;
+            high = mid - 1;
+        } else {
+            low = mid + 1;
+        }
+    }
+}
+
+std::uint64_t FindWildcardStart(Session& session, std::string_view pattern)
+{
+    const std::uint64_t entries = IndexEntryCount(session);
+    if (pattern.empty() || entries < 2) return 1;
+    const std::string_view key = pattern.substr(0, 1);
+    std::uint64_t low = 1;
+    std::uint64_t high = entries - 1;
+    std::uint64_t last = 0;
+    std::string w;
+    std::uint64_t position = 0;
+    while (low <= high) {
+        const std::uint64_t mid = (low + high) / 2;
+        // An entry that cannot be read counts as not below the key: the scan
+        // then starts earlier, which finds the same words.
+        const bool read = ReadIndexWord(session, mid, w, position);
+        std::string_view plain = w;
+        if (endsInTag(plain)) plain = withoutLast(plain);
+        if (read && plain < key) {
+            last = mid;
+            low = mid + 1;
+        } else {
+            if (mid == 1) break;
+            high = mid - 1;
+        }
+    }
+    return last == 0 ? 1 : last;
+}
+
+void LookupWildcardWord(Session& session, SearchHost& host, std::string_view pattern, std::string& hits,
+                        std::int64_t& count, std::uint64_t& start, std::uint64_t& end)
+{
+    hits.clear();
+    count = 0;
+    const std::uint64_t entries = IndexEntryCount(session);
+    if (pattern.empty() || entries < 2) return;
+    const LikePattern like(pattern);
+    const unsigned char first = static_cast<unsigned char>(pattern.front());
+    const bool bounded = (first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9');
+    const bool tagged = endsInTag(pattern);
+    const std::string shown(withoutLast(pattern));
+    const FieldSearchState& search = session.fieldSearch;
+
+    HitUnion united;
+    std::string w;
+    std::string list;
+    for (std::uint64_t i = bounded ? FindWildcardStart(session, pattern) : 1; i < entries; ++i) {
+        // An entry that cannot be read has no hits; the scan goes on.
+        std::uint64_t position = 0;
+        const bool read = ReadIndexWord(session, i, w, position);
+        if (i % kLabelEvery == 0) {
+            host.YieldPoint();
+            host.SetStatusText("Search " + shown + ": " + std::string(withoutLast(w)) + "...");
+            host.SetStatusColour(kSearchLightRed);
+            host.RepaintStatus();
+        }
+        std::string_view compared = w;
+        if (!tagged) compared = withoutLast(compared);
+        if (read && like.Matches(compared)) {
+            host.SetStatusText("Search " + shown + " Match: " + std::string(withoutLast(w)) + "...");
+            host.SetStatusColour(kSearchGreen);
+            host.RepaintStatus();
+            end = IndexEntryPosition(session, i + 1);
+            start = position;
+            ReadHitList(session, start, end, list);
+            count = static_cast<std::int64_t>(list.size() / kHitEntryBytes);
+            united.Add(list);
+        }
+        if (bounded && !compared.empty() && static_cast<unsigned char>(compared.front()) > first) break;
+        host.YieldPoint();
+        if (search.stopRequested) {
+            host.SetStatusText("Search Aborted.");
+            break;
+        }
+    }
+    hits = united.Take();
+}
+
+}  // namespace wexonda
