@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "platform/qt/qt_text.h"
+#include "platform/twips.h"
 #include "sarvello/copy_run.h"
 #include "sarvello/form_logic.h"
 
@@ -26,11 +27,10 @@ namespace sarvello {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
 constexpr double kClientWidth = 6120;
 constexpr double kClientHeight = 4080;
 
-int px(double twips) { return qRound(twips / kTwipsPerPixel); }
+int px(double twips) { return platform::TwipsToPixels(twips); }
 
 void place(QWidget* widget, double left, double top, double width, double height)
 {

@@ -266,10 +266,13 @@ TEST(MainPlacementTest, MinimumAndLargerClientArea)
 TEST(MainPlacementTest, WindowGrowsInWholeTwipSteps)
 {
     const double step = 100.0 / 15.0;
-    EXPECT_DOUBLE_EQ(GrownOuterSize(600, 530, 530), 600);
-    EXPECT_DOUBLE_EQ(GrownOuterSize(540, 529, 530), 540 + step);
-    EXPECT_DOUBLE_EQ(GrownOuterSize(520, 510, 530), 520 + 3 * step);
-    EXPECT_DOUBLE_EQ(GrownOuterSize(100, 90, 400), 100 + 47 * step);
+    const auto grown = [](double outer, double client, double minimum) {
+        return platform::GrownOuterSize(outer, client, minimum, kResizeStepTwips);
+    };
+    EXPECT_DOUBLE_EQ(grown(600, 530, 530), 600);
+    EXPECT_DOUBLE_EQ(grown(540, 529, 530), 540 + step);
+    EXPECT_DOUBLE_EQ(grown(520, 510, 530), 520 + 3 * step);
+    EXPECT_DOUBLE_EQ(grown(100, 90, 400), 100 + 47 * step);
 }
 
 }  // namespace

@@ -20,6 +20,24 @@ bool endsInTag(std::string_view word) { return !word.empty() && static_cast<unsi
 
 std::string_view withoutLast(std::string_view word) { return word.empty() ? word : word.substr(0, word.size() - 1); }
 
+// The pattern's characters before its first wildcard: every word it matches
+// begins with them.
+std::string_view literalStart(std::string_view pattern)
+{
+    return pattern.substr(0, std::min(pattern.find_first_of("*?#["), pattern.size()));
+}
+
+// The word's first characters, as many as the literal start has, compared
+// with it in unsigned byte order.
+int compareStart(std::string_view word, std::string_view literal)
+{
+    const std::string_view head = word.substr(0, literal.size());
+    const auto unsignedLess = [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); };
+    if (std::lexicographical_compare(head.begin(), head.end(), literal.begin(), literal.end(), unsignedLess)) return -1;
+    if (std::lexicographical_compare(literal.begin(), literal.end(), head.begin(), head.end(), unsignedLess)) return 1;
+    return 0;
+}
+
 std::uint32_t offsetAt(std::string_view list, std::size_t at) { return BytesToLong(list.substr(at, 4)); }
 
 // The union of the matching words' hit lists, equal to folding them one by
@@ -112,7 +130,9 @@ std::uint64_t FindWildcardStart(Session& session, std::string_view pattern)
 {
     const std::uint64_t entries = IndexEntryCount(session);
     if (pattern.empty() || entries < 2) return 1;
-    const std::string_view key = pattern.substr(0, 1);
+    // Whole words in the index's own order (tags included): a word without
+    // its tag would not keep that order (SMITH sorts after SMITHSON).
+    const std::string_view key = literalStart(pattern);
     std::uint64_t low = 1;
     std::uint64_t high = entries - 1;
     std::uint64_t last = 0;
@@ -123,9 +143,7 @@ std::uint64_t FindWildcardStart(Session& session, std::string_view pattern)
         // An entry that cannot be read counts as not below the key: the scan
         // then starts earlier, which finds the same words.
         const bool read = ReadIndexWord(session, mid, w, position);
-        std::string_view plain = w;
-        if (endsInTag(plain)) plain = withoutLast(plain);
-        if (read && plain < key) {
+        if (read && compareStart(w, key) < 0) {
             last = mid;
             low = mid + 1;
         } else {
@@ -146,6 +164,7 @@ void LookupWildcardWord(Session& session, SearchHost& host, std::string_view pat
     const LikePattern like(pattern);
     const unsigned char first = static_cast<unsigned char>(pattern.front());
     const bool bounded = (first >= 'A' && first <= 'Z') || (first >= '0' && first <= '9');
+    const std::string_view literal = literalStart(pattern);
     const bool tagged = endsInTag(pattern);
     const std::string shown(withoutLast(pattern));
     const FieldSearchState& search = session.fieldSearch;
@@ -175,7 +194,8 @@ void LookupWildcardWord(Session& session, SearchHost& host, std::string_view pat
             count = static_cast<std::int64_t>(list.size() / kHitEntryBytes);
             united.Add(list);
         }
-        if (bounded && !compared.empty() && static_cast<unsigned char>(compared.front()) > first) break;
+        // Past the words that begin with the literal start, nothing matches.
+        if (bounded && read && compareStart(w, literal) > 0) break;
         host.YieldPoint();
         if (search.stopRequested) {
             host.SetStatusText("Search Aborted.");

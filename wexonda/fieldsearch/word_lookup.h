@@ -21,8 +21,10 @@ void LookupExactWord(Session& session, std::string_view word, std::string& hits,
                      std::uint64_t& start, std::uint64_t& end);
 
 // The entry at which the scan for a pattern beginning with a letter or digit
-// starts: the last entry whose word (without its tag) lies below the
-// pattern's first character, or 1 when there is none.
+// starts: the last entry whose word lies below the pattern's literal start
+// (its characters before the first wildcard), or 1 when there is none. Every
+// word the pattern can match begins with that literal start, and the index
+// keeps such words together.
 std::uint64_t FindWildcardStart(Session& session, std::string_view pattern);
 
 // hits = the union of the hit lists of every index word that the pattern

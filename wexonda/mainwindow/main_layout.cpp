@@ -1,8 +1,6 @@
 // The main window's placement table.
 #include "wexonda/mainwindow/main_layout.h"
 
-#include <cmath>
-
 namespace wexonda {
 
 std::array<ControlPlace, 20> MainPlacement(double sw, double sh)
@@ -31,16 +29,6 @@ std::array<ControlPlace, 20> MainPlacement(double sw, double sh)
         {C::OxbelLabel, 0, sh - 17, sw * 0.66, 17},
         {C::MorvantideLabel, sw / 2 - 15, sh - 17, sw / 2 + 15, 17},
     }};
-}
-
-double GrownOuterSize(double outer, double client, double minimumClient, double stepTwips)
-{
-    if (client >= minimumClient) return outer;
-    const double step = stepTwips / kTwipsPerPixel;
-    // The first whole step count that reaches the minimum; the small slack
-    // keeps an exact hit from rounding up to one step more.
-    const double steps = std::ceil((minimumClient - client) / step - 1e-9);
-    return outer + steps * step;
 }
 
 }  // namespace wexonda

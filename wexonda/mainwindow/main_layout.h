@@ -5,13 +5,14 @@
 
 #include <array>
 
+#include "platform/twips.h"
+
 namespace wexonda {
 
 inline constexpr double kMinClientWidth = 530;
 inline constexpr double kMinClientHeight = 400;
 // The window grows by this much at a time while its client area is smaller.
 inline constexpr double kResizeStepTwips = 100;
-inline constexpr double kTwipsPerPixel = 15;
 
 enum class MainControl {
     DisplayText,
@@ -46,10 +47,5 @@ struct ControlPlace {
 
 // In the order the controls are placed.
 std::array<ControlPlace, 20> MainPlacement(double sw, double sh);
-
-// The outer size (pixels) the window grows to, in whole steps of stepTwips,
-// until the client area is at least the minimum; outer - client is the
-// frame's share.
-double GrownOuterSize(double outer, double client, double minimumClient, double stepTwips = kResizeStepTwips);
 
 }  // namespace wexonda

@@ -33,6 +33,7 @@
 #include "platform/qt/qt_look.h"
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
+#include "platform/twips.h"
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
@@ -70,7 +71,6 @@ private:
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
 constexpr std::uint32_t kFormBack = 0xC0C0C0;
 constexpr std::uint32_t kHeadingBack = 0xFF0000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -80,7 +80,7 @@ constexpr std::uint32_t kDesignWindowBack = 0xFFFF80;
 constexpr double kClientWidth = 7425;
 constexpr double kClientHeight = 7215;
 
-int px(double twips) { return qRound(twips / kTwipsPerPixel); }
+int px(double twips) { return platform::TwipsToPixels(twips); }
 
 void place(QWidget* widget, double left, double top, double width, double height)
 {

@@ -517,8 +517,8 @@ void Mainscrn::Form_Resize()
         // Only a shown window has a client area to measure; the size change
         // comes back as a new resize event, which places the controls.
         if (isVisible()) {
-            resize(qRound(GrownOuterSize(width(), sw, kMinClientWidth)),
-                   qRound(GrownOuterSize(height(), sh, kMinClientHeight)));
+            resize(qRound(platform::GrownOuterSize(width(), sw, kMinClientWidth, kResizeStepTwips)),
+                   qRound(platform::GrownOuterSize(height(), sh, kMinClientHeight, kResizeStepTwips)));
         }
         resizeGuard_ = false;
         return;

@@ -25,7 +25,7 @@
 #include <utility>
 
 #include "platform/qt/qt_text.h"
-#include "wexonda/mainwindow/main_layout.h"
+#include "platform/twips.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
@@ -234,8 +234,8 @@ void FormBrowsePhotos::growToMinimum()
     growPending_ = false;
     if (isMinimized()) return;
     // Qt sizes a window without its frame, so outer and inner are one here.
-    const int grownWidth = qRound(GrownOuterSize(width(), width(), kBrowserMinWidth, kBrowserGrowStepTwips));
-    const int grownHeight = qRound(GrownOuterSize(height(), height(), kBrowserMinHeight, kBrowserGrowStepTwips));
+    const int grownWidth = qRound(platform::GrownOuterSize(width(), width(), kBrowserMinWidth, kBrowserGrowStepTwips));
+    const int grownHeight = qRound(platform::GrownOuterSize(height(), height(), kBrowserMinHeight, kBrowserGrowStepTwips));
     if (grownWidth != width() || grownHeight != height()) resize(grownWidth, grownHeight);
 }
 
