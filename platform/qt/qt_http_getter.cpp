@@ -125,7 +125,7 @@ namespace platform {
 namespace {
 
 // How far Qt reads ahead of the reads taken.
-constexpr qint64 kStreamBufferBytes = 256 * 1024;
+constexpr qint64 kStreamBufferBytes = 1024 * 1024;
 
 class QtHttpStream final : public HttpStream {
 public:
