@@ -221,6 +221,22 @@ TEST_F(FormEditTest, AnUnwritableUserFileLeavesTheEditorOpenWithItsEdits)
     EXPECT_NE(testing_support::ReadFile(ts.Work() / "notes.txt").find("\r\nQSL via bureau\r\n"), std::string::npos);
 }
 
+TEST_F(FormEditTest, NotesThatCannotBeWrittenKeepTheEditorOpenWithThem)
+{
+    std::filesystem::create_directories(ts.Work() / "notes.txt");  // no notes file can be written there
+    S().lookup.fields.Clear();
+    Open();
+    Type("InputCall", "W1XYZ");
+    Type("InputFirst", "Ann");
+    editor->TextNotes().setPlainText("QSL via bureau");
+    Save();
+
+    EXPECT_EQ(Messages(), std::vector<std::string>{"message: " + std::string(wexonda::kNotesNotSavedMessage)});
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(UserBytes(), std::string(kT) + "W1XYZ\xB7U\xB8" "Ann\xC5" "20260304\r\n");
+    EXPECT_EQ(editor->TextNotes().toPlainText(), "QSL via bureau");
+}
+
 TEST_F(FormEditTest, AppendingKeepsEarlierLinesAndEndsAnUnfinishedLastLine)
 {
     testing_support::WriteFile(UserFile(), std::string(kT) + "K1ABC\xB8KATE");

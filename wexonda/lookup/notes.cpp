@@ -92,7 +92,7 @@ void PrintNotes(Session& session, std::string_view target, std::string& text)
     });
 }
 
-void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
+bool SaveNotes(Session& session, std::string_view notesText, std::time_t now)
 {
     const std::string& call = session.lookup.fields[FieldCallsign];
     const std::string header = std::string(kHeaderMark) + call;
@@ -110,7 +110,7 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
         platform::FileRead file = platform::ReadWholeFile(found.path);
         if (!file) {
             WriteLog(session, "Could not read notes.txt, notes not saved");
-            return;
+            return false;
         }
         const std::string_view content = file.Bytes();
         out.reserve(content.size() + notesText.size() + 128);
@@ -139,14 +139,16 @@ void SaveNotes(Session& session, std::string_view notesText, std::time_t now)
         }
     } else {
         WriteLog(session, "Could not save notes.txt");
-        return;
+        return false;
     }
 
     // A crash or a full disk never leaves half a notes file.
     platform::FileWriteFailure failure;
     if (!platform::WriteFileAtomically(found.path, out, kRewriteFile, &failure)) {
         WriteLog(session, "Could not save notes.txt: " + platform::DescribeWriteFailure(failure));
+        return false;
     }
+    return true;
 }
 
 }  // namespace wexonda

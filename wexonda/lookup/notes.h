@@ -18,6 +18,7 @@ void PrintNotes(Session& session, std::string_view target, std::string& text);
 
 // Writes notesText as the notes of the current record's callsign; the file
 // is replaced atomically. now gives the date and time of the dated line.
-void SaveNotes(Session& session, std::string_view notesText, std::time_t now);
+// False (with a log line) when the notes could not be written.
+bool SaveNotes(Session& session, std::string_view notesText, std::time_t now);
 
 }  // namespace wexonda

@@ -189,7 +189,13 @@ RecordEditor::Outcome RecordEditor::Save(const EditorTexts& texts)
 
     // The notes go to the saved callsign, which SaveNotes takes from Fields.
     session_.lookup.fields = saved;
-    SaveNotes(session_, texts.notes, now);
+    if (!SaveNotes(session_, texts.notes, now)) {
+        // The record is saved; the editor stays open so that the typed
+        // notes are not lost with it.
+        session_.lookup.fields.Clear();
+        prompts.Message(kNotesNotSavedMessage);
+        return {};
+    }
     prompts.Beep();
     session_.lookup.fields.Clear();
     record_.Clear();

@@ -66,6 +66,8 @@ inline constexpr std::string_view kNothingToDeleteMessage = "No callsign entered
 inline constexpr std::string_view kDeletedMessage = "Record deleted.";
 inline constexpr std::string_view kCannotWriteMessage =
     "The record could not be saved: wexonda.usr cannot be written.";
+inline constexpr std::string_view kNotesNotSavedMessage =
+    "The record was saved, but its notes could not be written to notes.txt.";
 
 // The editor of one opening. It works on the record as it was when the boxes
 // were loaded, so that a lookup made while it is open changes neither what it
