@@ -46,6 +46,19 @@ public:
 
     // The printer that jobs go to; nothing when none is installed.
     virtual std::optional<PrinterInfo> Printer() const { return std::nullopt; }
+    // The current printer's printable width and height in inches on a Letter
+    // page of the orientation; nothing when there is no printer.
+    virtual std::optional<PrinterInfo> PrintableArea(bool /*landscape*/) const { return std::nullopt; }
+    // Prints a picture (encoded PNG bytes) stretched over a rectangle in
+    // inches from the printable area's top-left corner, on one page of the
+    // orientation, without a dialog, in a job of its own: an open text job
+    // is left as it is and keeps its own orientation. False when nothing
+    // was printed.
+    virtual bool PrintImageAt(std::string_view /*pngBytes*/, double /*left*/, double /*top*/, double /*width*/,
+                              double /*height*/, bool /*landscape*/, std::string_view /*jobName*/)
+    {
+        return false;
+    }
     // The print set-up dialog; the printer chosen there serves every later
     // job of this port (it never becomes the system's default).
     virtual void PrintSetup() {}

@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     // Loaded before the configuration is read, and never unloaded.
     wexonda::FormConfiguration configuration(session, window);
     wexonda::ProgramWindows windows(session, window, configuration, platform::ProtectedStore());
+    windows.SetWorldMap(worldMap, mapSurface, mapPictures);
     // SIGTERM and the end of the desktop session run the same shutdown as
     // the program's own exits.
     wexonda::TerminationRequests termination([&windows]() { windows.EndOnRequest(); });

@@ -160,6 +160,55 @@ std::optional<PrinterInfo> QtPrinterPort::Printer() const
     return info;
 }
 
+std::optional<PrinterInfo> QtPrinterPort::PrintableArea(bool landscape) const
+{
+    const std::optional<PrinterInfo> portrait = Printer();
+    if (!portrait || !landscape) return portrait;
+    if (pdf_) return PrinterInfo{portrait->name, portrait->printableHeight, portrait->printableWidth};
+    QPrinter printer(QPrinterInfo::printerInfo(ToQString(portrait->name)), QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Inch);
+    return PrinterInfo{portrait->name, area.width(), area.height()};
+}
+
+bool QtPrinterPort::PrintImageAt(std::string_view pngBytes, double left, double top, double width, double height,
+                                 bool landscape, std::string_view jobName)
+{
+    QImage picture;
+    if (!picture.loadFromData(QByteArray(pngBytes.data(), static_cast<qsizetype>(pngBytes.size())), "PNG")) {
+        return false;
+    }
+    // A job of its own: an open text job and its page stay as they are.
+    QPrinter printer(QPrinter::HighResolution);
+    std::filesystem::path file;
+    if (pdf_) {
+        ++jobsStarted_;
+        char number[16];
+        std::snprintf(number, sizeof number, "-%04d.pdf", jobsStarted_);
+        file = pdf_->folder / (pdf_->baseName + number);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.string())));
+        printer.setPageMargins(QMarginsF(pdf_->margin, pdf_->margin, pdf_->margin, pdf_->margin), QPageLayout::Inch);
+    } else {
+        const std::string name = currentPrinterName();
+        if (name.empty()) return false;
+        printer.setPrinterName(ToQString(name));
+    }
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(ToQString(jobName));
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const double dpiX = printer.logicalDpiX();
+    const double dpiY = printer.logicalDpiY();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(left * dpiX, top * dpiY, width * dpiX, height * dpiY), picture);
+    if (!painter.end()) return false;
+    if (pdf_) pdfFiles_.push_back(file);
+    return true;
+}
+
 void QtPrinterPort::PrintSetup()
 {
     if (pdf_) return;

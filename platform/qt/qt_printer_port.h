@@ -40,6 +40,10 @@ public:
     bool PrintImage(std::string_view pngBytes, std::string_view jobName) override;
 
     std::optional<PrinterInfo> Printer() const override;
+    std::optional<PrinterInfo> PrintableArea(bool landscape) const override;
+    // In PDF mode the page is a job file of its own, like a text job's.
+    bool PrintImageAt(std::string_view pngBytes, double left, double top, double width, double height,
+                      bool landscape, std::string_view jobName) override;
     void PrintSetup() override;
 
     void SetOrigin(double left, double top) override;

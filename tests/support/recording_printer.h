@@ -31,7 +31,16 @@ public:
     };
 
     std::vector<Job> jobs;
-    bool answer = true;  // what PrintImage reports
+    bool answer = true;  // what PrintImage and PrintImageAt report
+
+    // A picture placed by PrintImageAt: the rectangle in inches and the page.
+    struct PlacedImage {
+        std::string png;
+        double left = 0, top = 0, width = 0, height = 0;
+        bool landscape = false;
+        std::string name;
+    };
+    std::vector<PlacedImage> placed;
 
     // The printer the port reports; nothing stands for none installed.
     std::optional<platform::PrinterInfo> printer = platform::PrinterInfo{"Recording Printer", 8.0, 10.5};
@@ -53,6 +62,20 @@ public:
     }
 
     std::optional<platform::PrinterInfo> Printer() const override { return printer; }
+    // The printable area turned with the page.
+    std::optional<platform::PrinterInfo> PrintableArea(bool landscape) const override
+    {
+        if (!printer || !landscape) return printer;
+        platform::PrinterInfo turned = *printer;
+        std::swap(turned.printableWidth, turned.printableHeight);
+        return turned;
+    }
+    bool PrintImageAt(std::string_view pngBytes, double left, double top, double width, double height,
+                      bool landscape, std::string_view jobName) override
+    {
+        placed.push_back({std::string(pngBytes), left, top, width, height, landscape, std::string(jobName)});
+        return answer;
+    }
     void PrintSetup() override { ++setups; }
 
     void SetOrigin(double left, double top) override

@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "tools/headless/headless_startup.h"
+#include "platform/file_io.h"
 #include "wexonda/state/session.h"
+#include "wexonda/worldmap/head_dist_chart.h"
+#include "wexonda/worldmap/map_commands.h"
+#include "wexonda/worldmap/map_options_file.h"
 #include "wexonda/worldmap/map_view.h"
 #include "wexonda/worldmap/recording_surface.h"
 #include "wexonda/worldmap/ui/map_pictures.h"
@@ -26,7 +30,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: wexonda-map [--drive X:] [--home LAT LON] [--km] [--long-path]\n"
-    "                   [--date YYYY-MM-DD] [--png FILE] COMMAND...\n"
+    "                   [--date YYYY-MM-DD] [--png FILE] [--options FILE]\n"
+    "                   [--dms] [--call CALL] COMMAND...\n"
     "\n"
     "Loads the world map as its window does (whole world, no destination, the\n"
     "capitals list of the database drive), then runs each COMMAND:\n"
@@ -38,6 +43,12 @@ constexpr std::string_view kUsage =
     "  view LEFTLON TOPLAT LONSPAN\n"
     "                         a view of LONSPAN = 360 / 2^k degrees, kept inside\n"
     "                         the world, redrawn around the kept destination\n"
+    "  click X Y              the left mouse button at a point in map units\n"
+    "  rightclick X Y         the right mouse button (the same as pointzoom)\n"
+    "  capital N              item N of the capitals box chosen (0 is the blank)\n"
+    "  readout X Y            prints the cursor read-out line for the point\n"
+    "  chart                  writes \"headDistChart.txt\" in the current folder\n"
+    "                         and prints it (nothing is opened)\n"
     "\n"
     "--drive    the database drive (default D:); drives come from WEXONDA_DRIVES\n"
     "--home     the configuration window's position captions as typed, such as\n"
@@ -45,6 +56,10 @@ constexpr std::string_view kUsage =
     "--km       distances in kilometres; --long-path draws the long path too\n"
     "--date     fixes the clock of the map's notice (default today)\n"
     "--png      writes the picture after the last command to FILE\n"
+    "--options  reads the map options from FILE as \"mapoptions.cfg\" is read\n"
+    "--dms      the read-out in degrees, minutes and seconds\n"
+    "--call     the configuration window's callsign (the chart's origin line)\n"
+    "Messages go to standard error.\n"
     "The map options are at their design colours. \"wexonda.log\" in the current\n"
     "folder is appended to.\n"
     "\n"
@@ -86,7 +101,9 @@ struct Command {
 int argumentsOf(std::string_view name)
 {
     if (name == "update" || name == "view") return 3;
-    if (name == "pointzoom") return 2;
+    if (name == "pointzoom" || name == "click" || name == "rightclick" || name == "readout") return 2;
+    if (name == "capital") return 1;
+    if (name == "chart") return 0;
     if (name == "north" || name == "south" || name == "west" || name == "east" || name == "zoomin" ||
         name == "zoomout")
         return 0;
@@ -149,7 +166,11 @@ int run(int argc, char** argv)
     std::string homeLat, homeLon;
     bool km = false, longPath = false;
     std::optional<int> year;
+    std::tm today = wexonda::LocalNow();
     std::optional<std::string> png;
+    std::optional<std::string> optionsFile;
+    bool dms = false;
+    std::string call;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -181,9 +202,21 @@ int run(int argc, char** argv)
                                 std::from_chars(date.data() + 8, date.data() + 10, d).ptr == date.data() + 10;
             if (!shaped || m < 1 || m > 12 || d < 1 || d > 31) return usage("--date takes YYYY-MM-DD");
             year = y;
+            today = std::tm{};
+            today.tm_year = y - 1900;
+            today.tm_mon = m - 1;
+            today.tm_mday = d;
         } else if (arg == "--png") {
             if (!value(1)) return usage("--png needs a file");
             png = argv[++i];
+        } else if (arg == "--options") {
+            if (!value(1)) return usage("--options needs a file");
+            optionsFile = argv[++i];
+        } else if (arg == "--dms") {
+            dms = true;
+        } else if (arg == "--call") {
+            if (!value(1)) return usage("--call needs a callsign");
+            call = argv[++i];
         } else if (arg == "--") {
             ++i;
             break;
@@ -201,13 +234,20 @@ int run(int argc, char** argv)
         if (n < 0) return usage("unknown command " + command.name);
         if (i + n >= argc) return usage(command.name + " needs " + std::to_string(n) + " arguments");
         for (int k = 0; k < n; ++k) command.args.emplace_back(argv[++i]);
-        if (command.name == "pointzoom" || command.name == "view") {
+        if (command.name == "pointzoom" || command.name == "view" || command.name == "click" ||
+            command.name == "rightclick" || command.name == "readout") {
             for (const std::string& a : command.args) {
                 if (!parseNumber(a)) return usage(command.name + " takes numbers, not " + a);
             }
         }
         if (command.name == "view" && (!isSpan(*parseNumber(command.args[2])) || *parseNumber(command.args[2]) == 0))
             return usage("view takes a LONSPAN of 360 / 2^k");
+        if (command.name == "capital") {
+            int n = -1;
+            const std::string& a = command.args[0];
+            if (std::from_chars(a.data(), a.data() + a.size(), n).ptr != a.data() + a.size() || n < 0)
+                return usage("capital takes an item number, not " + a);
+        }
         commands.push_back(std::move(command));
     }
     if (commands.empty()) return usage("no command");
@@ -229,6 +269,8 @@ int run(int argc, char** argv)
     session.settings.Longitude = homeLon;
     session.settings.CheckDisplayKilometers = km ? 1 : 0;
     session.map.options.CheckDisplayLongPath = longPath ? 1 : 0;
+    session.settings.CheckDisplayDMS = dms ? 1 : 0;
+    session.settings.InputCallsign = call;
 
     wexonda::MapPictures pictures;
     wexonda::QtMapSurface canvas(pictures);
@@ -247,6 +289,11 @@ int run(int argc, char** argv)
     };
 
     surface.Note("== load");
+    if (optionsFile) {
+        // A place in the file loads the map as the program's start-up does.
+        wexonda::LoadMapOptions(session, *optionsFile, wexonda::MapScreenSize{19200, 14400},
+                                [&map]() { map.EnsureLoaded(); });
+    }
     map.EnsureLoaded();
     writeOut(surface.TakeLines());
     writeOut(stateLines(state));
@@ -280,6 +327,20 @@ int run(int argc, char** argv)
         } else if (c.name == "pointzoom") {
             wexonda::PointZoom(state, *parseNumber(c.args[0]), *parseNumber(c.args[1]));
             redraw();
+        } else if (c.name == "click" || c.name == "rightclick") {
+            wexonda::Map_MouseDown(session, c.name == "click" ? 1 : 2, *parseNumber(c.args[0]),
+                                   *parseNumber(c.args[1]));
+        } else if (c.name == "capital") {
+            wexonda::ComboCountry_Click(session, std::stoi(c.args[0]));
+        } else if (c.name == "readout") {
+            surface.Note(wexonda::MapCursorReadout(session, *parseNumber(c.args[0]), *parseNumber(c.args[1])));
+        } else if (c.name == "chart") {
+            wexonda::MenuViewHeadDistChart_Click(
+                session, [today]() { return today; }, workDir, false);
+            const platform::FileRead chart = platform::ReadWholeFile(workDir / wexonda::kHeadDistChartFile);
+            // The chart as written (CR LF), right after its command's line.
+            writeOut(surface.TakeLines());
+            if (chart) writeOut(chart.Bytes());
         } else if (c.name == "view") {
             wexonda::MapView& v = state.view;
             v.LeftLon = *parseNumber(c.args[0]);

@@ -384,6 +384,7 @@ private:
         } else if (key == "MAINSCRNDISPLAYTEXTFONTSIZE") {
             fontSize(key, value, s.DisplayTextFont.size);
         } else if (key == "TOPFIELD" || key == "LEFTFIELD") {
+            if (hooks_.LoadFieldSearch) hooks_.LoadFieldSearch();
             const bool top = key == "TOPFIELD";
             double v = platform::LeadingNumber(value);
             if (v > (top ? screen.height : screen.width)) {
@@ -392,8 +393,10 @@ private:
                 (top ? s.TopField : s.LeftField) = v;
             }
         } else if (key == "WIDTHFIELD") {
+            if (hooks_.LoadFieldSearch) hooks_.LoadFieldSearch();
             windowSize(key, value, s.WidthField);
         } else if (key == "HEIGHTFIELD") {
+            if (hooks_.LoadFieldSearch) hooks_.LoadFieldSearch();
             windowSize(key, value, s.HeightField);
         } else if (key == "VIEWTOP" || key == "VIEWLEFT") {
             const bool top = key == "VIEWTOP";

@@ -67,6 +67,9 @@ struct ConfigurationHooks {
     // `Mainscrn.CenterForm(2)`: the field-search window centres itself and
     // records its new place in the settings.
     std::function<void(int which)> CenterForm;
+    // Loads the field-search window (once) as the reader applies one of its
+    // place keys (TOPFIELD=, LEFTFIELD=, WIDTHFIELD=, HEIGHTFIELD=).
+    std::function<void()> LoadFieldSearch;
     // `Mainscrn.ChangeBackColor` / `ChangeForeColor`: recolour the main
     // window and its labels; false when the window refuses the colour, which
     // then leaves the setting as it was.

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "wexonda/state/file_slot.h"
+#include "wexonda/state/hit_list.h"
 
 namespace wexonda {
 
@@ -54,6 +56,10 @@ struct FieldSearchState {
     // platform: WindowsVersion holds the kernel's version, and a kernel
     // numbered 3.x is no old Windows. Tests set it.
     bool oldWindows = false;
+
+    // The session's result grid (a HitGrid), made at start-up by
+    // SessionHitGrid; the main window steps through it from then on.
+    std::unique_ptr<HitList> hitGrid;
 
     void CloseFiles()
     {

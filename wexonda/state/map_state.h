@@ -55,7 +55,13 @@ public:
     virtual ~MapWindowView() = default;
     // The window's own pointer: the arrow with hourglass while true.
     virtual void SetBusyPointer(bool) {}
+    // Moves the window to a place in twips.
+    virtual void SetPlace(int /*left*/, int /*top*/) {}
 };
+
+// The map window's outer size in twips (12345 x 7855), which its load sets.
+inline constexpr int kMapWindowWidthTwips = 12345;
+inline constexpr int kMapWindowHeightTwips = 7855;
 
 struct MapState {
     MapState() = default;
@@ -79,6 +85,12 @@ struct MapState {
     int countrySelection = -1;
 
     MapOptionsModel options;
+
+    // The map window's place in twips; the window keeps it current. Unset
+    // until the options file or the window's load gives one.
+    bool placeSet = false;
+    int placeLeft = 0;
+    int placeTop = 0;
 
     // The map data files whose failure has been logged this run.
     std::set<std::string> loggedLayerFailures;

@@ -25,6 +25,7 @@ void applyLine(std::string_view line, SiteSettings& settings)
     if (key == "ONLINELOOKUPADDRESS") settings.OnlineLookupAddress = std::string(value);
     if (key == "UPDATESERVERHOST") settings.UpdateServerHost = std::string(value);
     if (key == "UPDATEARCHIVESIGNER") settings.UpdateArchiveSigner = std::string(value);
+    if (key == "MAKERWEBADDRESS") settings.MakerWebAddress = std::string(value);
 }
 
 }  // namespace

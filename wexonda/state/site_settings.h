@@ -13,6 +13,9 @@ struct SiteSettings {
     // UPDATEARCHIVESIGNER=: the publisher's Ed25519 public key as 64 hex
     // digits; empty or malformed refuses every monthly archive.
     std::string UpdateArchiveSigner;
+    // MAKERWEBADDRESS=: the maker's web address, named at the end of the
+    // heading and distance chart.
+    std::string MakerWebAddress;
 };
 
 // Missing file: the defaults. Unknown keys and broken lines are skipped.

@@ -38,6 +38,8 @@
 #include "tests/mainwindow/ui/test_application.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/temp_dir.h"
+#include "wexonda/fieldsearch/session_hits.h"
+#include "wexonda/fieldsearch/ui/form_field_search.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/mainwindow/callsign_entry.h"
 #include "wexonda/mainwindow/ui/form_configuration.h"
@@ -48,6 +50,11 @@
 #include "wexonda/windows/ui/form_edit.h"
 #include "wexonda/windows/ui/form_label_layout.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
+#include "wexonda/worldmap/map_commands.h"
+#include "wexonda/worldmap/ui/map_form.h"
+#include "wexonda/worldmap/ui/map_options.h"
+#include "wexonda/worldmap/ui/map_pictures.h"
+#include "wexonda/worldmap/ui/qt_map_surface.h"
 #include "platform/qt/qt_http_getter.h"
 #include "platform/qt/qt_line_socket.h"
 #include "wexonda/updates/internet_updates.h"
@@ -231,12 +238,56 @@ const std::vector<WindowCase>& Windows()
                  form.SetCaption("100% - Download");
              },
          }},
+        {"MapForm",
+         [](Program& p) -> QWidget& {
+             // The map surface outlives every window built on it.
+             static auto* pictures = new MapPictures(QString(), QString());
+             static auto* surface = new QtMapSurface(*pictures);
+             return *new MapForm(p.session(), *surface, MapScreenSize{19200, 14400}, {}, p.window.get());
+         },
+         {
+             [](Program&, QWidget& window) {
+                 static_cast<MapForm&>(window).LabelLatLong().setText(platform::ToQString(
+                     CursorReadout(-38.5, -177.25, false)));
+             },
+             [](Program&, QWidget& window) {
+                 static_cast<MapForm&>(window).LabelLatLong().setText(platform::ToQString(
+                     CursorReadout(-38.5125, -177.2625, true)));
+             },
+         }},
+        {"MapOptions",
+         [](Program& p) -> QWidget& { return *new MapOptions(p.session(), MapOptions::Setup{}, p.window.get()); },
+         {}},
         {"FormBrowsePhotos",
          [](Program& p) -> QWidget& { return *new FormBrowsePhotos(p.session(), p.window.get()); },
          {
              [](Program&, QWidget& window) {
                  SetLabel(window, "LabelPhotos", PhotoCountCaption(100000));
                  static_cast<FormBrowsePhotos&>(window).ButtonViewPhoto().setEnabled(true);
+             },
+             // The smallest size it can be given grows back to its least.
+             [](Program&, QWidget& window) {
+                 window.resize(1, 1);
+                 QApplication::processEvents();
+                 QApplication::processEvents();
+             },
+         }},
+        {"FormFieldSearch",
+         [](Program& p) -> QWidget& {
+             // The longest interest shows in full.
+             testing_support::WriteFile(p.ts.Drive('C') / "ham0" / "interest",
+                                        "---Operating\r\nDXCC DX Century Club\r\n");
+             return *new FormFieldSearch(p.session(), SessionHitGrid(p.session()), {}, p.window.get());
+         },
+         {
+             [](Program&, QWidget& window) {
+                 SetLabel(window, "LabelHits", " 13000 hits found.");
+                 SetLabel(window, "LabelSelected", " 99 items selected");
+             },
+             [](Program&, QWidget& window) {
+                 SetLabel(window, "LabelHits", "Search: " + std::string(16, 'W'));
+                 Control<QPushButton>(window, "ButtonSearch").hide();
+                 Control<QPushButton>(window, "ButtonStop").show();
              },
              // The smallest size it can be given grows back to its least.
              [](Program&, QWidget& window) {

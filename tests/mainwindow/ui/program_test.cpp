@@ -66,6 +66,7 @@ void WriteDemoCD(const fs::path& drive)
     WriteFile(ham0 / "flags" / "us.gif", "GIF89a");
     WriteFile(ham0 / "maps" / "us.gif", "GIF89a");
     WriteFile(ham0 / "photos" / "photos.txt", "K1ABC\r\n");
+    WriteFile(ham0 / "interest", "---Operating\r\nDXCC DX Century Club\r\n");
 }
 
 // The program's windows over a test session, as main builds them.
@@ -136,7 +137,9 @@ TEST(ProgramStartupTest, LogOfAStartOnDemoData)
     }
     for (const char* line :
          {"Look for wexonda.dat on drive D -- Result: wexonda.dat", "Look for wexonda.dat on drive C -- Result: ",
-          "Drive letter found by FindCD: D:", "LoadCountrys", "Look for flags", "Look for maps", "Look for photos",
+          "Drive letter found by FindCD: D:", "LoadInterests, look for cddrive + '\\ham0\\interest'",
+          "CD Drive=D:", "Opened Interests", "Closed Interests", "About to initialize grid", "Initialized Grid",
+          "LoadCountrys", "Look for flags", "Look for maps", "Look for photos",
           "AuditSuppFiles", "datDate: 11/1/2026 12:00:00 PM", "End of Form load"}) {
         expected.emplace_back(line);
     }

@@ -331,8 +331,14 @@ void Mainscrn::createControls()
 
     paintBackColour(kWindowBack);
 
-    connect(buttonNextHit_, &QPushButton::clicked, this, [this]() { ButtonNextHit_Click(session_); });
-    connect(buttonPreviousHit_, &QPushButton::clicked, this, [this]() { ButtonPreviousHit_Click(session_); });
+    connect(buttonNextHit_, &QPushButton::clicked, this, [this]() {
+        ButtonNextHit_Click(session_);
+        if (HitStepped) HitStepped();
+    });
+    connect(buttonPreviousHit_, &QPushButton::clicked, this, [this]() {
+        ButtonPreviousHit_Click(session_);
+        if (HitStepped) HitStepped();
+    });
     connect(buttonAdvancedSearch_, &QPushButton::clicked, this, [this]() { ButtonAdvancedSearch_Click(session_); });
     connect(printButton_, &QPushButton::clicked, this, [this]() { session_.main.windows->Print(); });
     connect(buttonViewFullPhoto_, &QPushButton::clicked, this,
@@ -474,6 +480,7 @@ bool Mainscrn::callInputKeyPress(QEvent* event)
     // Keys without a character (arrows, F4) are the box's own.
     if (code < 0) return false;
     const int result = CallInput_KeyPress(session_, code);
+    if ((code == '+' || code == '=' || code == '-') && HitStepped) HitStepped();
     if (result == code) return false;
     if (result != 0) callInput_->lineEdit()->insert(platform::ToQString(std::string(1, static_cast<char>(result))));
     return true;

@@ -138,6 +138,9 @@ public:
     QComboBox& CallInput() { return *callInput_; }
     QMenu& MenuEdit() { return *menuEdit_; }
     PhotoViewerHost& PhotoViewer() { return *viewerHost_; }
+    // Called after a hit step (Next, Previous and their keys), so that the
+    // result grid shows the new current row.
+    std::function<void()> HitStepped;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,10 @@
 #include <QScreen>
 
 #include "platform/qt/qt_line_socket.h"
+#include "wexonda/fieldsearch/session_hits.h"
+#include "wexonda/fieldsearch/ui/form_field_search.h"
+#include "wexonda/fieldsearch/ui/hit_grid_view.h"
+#include "wexonda/mainwindow/hit_opening.h"
 #include "wexonda/mainwindow/shutdown.h"
 #include "wexonda/mainwindow/startup.h"
 #include "wexonda/mainwindow/startup_tip.h"
@@ -23,6 +27,12 @@
 #include "wexonda/windows/ui/form_edit.h"
 #include "wexonda/windows/ui/form_label_layout.h"
 #include "wexonda/windows/ui/form_view_full_photo.h"
+#include "wexonda/worldmap/head_dist_chart.h"
+#include "wexonda/worldmap/ui/map_form.h"
+#include "wexonda/worldmap/ui/map_options.h"
+#include "wexonda/worldmap/ui/map_pictures.h"
+#include "wexonda/worldmap/ui/map_print.h"
+#include "wexonda/worldmap/world_map.h"
 
 namespace wexonda {
 
@@ -43,6 +53,10 @@ ProgramWindows::ProgramWindows(Session& session, Mainscrn& mainscrn, FormConfigu
       previousWindows_(session.main.windows)
 {
     session_.main.windows = this;
+    SessionHitGrid(session_);
+    mainscrn_.HitStepped = [this]() {
+        if (fieldSearch_) fieldSearch_->Grid().ShowCurrentRow();
+    };
 
     StartupHooks& startup = session_.main.startup;
     startup.ReadConfiguration = [this]() { readConfiguration(); };
@@ -52,7 +66,11 @@ ProgramWindows::ProgramWindows(Session& session, Mainscrn& mainscrn, FormConfigu
         // again if something closed it since. The label-layout, map-options
         // and field-search windows join here when they exist.
         mainscrn_.PhotoViewer().Viewer();
+        loadMapOptions();
+        // Last: after the map options are read.
+        loadFieldSearch();
     };
+    session_.map.loadWindow = [this]() { loadMapForm(); };
     startup.CheckDrive = [this]() { CheckDatabaseDrive(session_, [this]() { mainscrn_.EnableMenuDownload(); }); };
     startup.ShowStartupTip = [this]() {
         ShowStartupTip(session_);
@@ -61,7 +79,13 @@ ProgramWindows::ProgramWindows(Session& session, Mainscrn& mainscrn, FormConfigu
     };
 
     ShutdownHooks& shutdown = session_.main.shutdown;
+    // A map window never loaded is not created for this: its place is the
+    // one its load would take.
+    shutdown.SaveMapOptions = [this]() {
+        SaveMapOptions(session_, session_.services.drives.WorkDir() / "mapoptions.cfg", mapScreen());
+    };
     shutdown.SendPrintJob = [this]() { SendOpenPrintJob(session_); };
+    shutdown.CloseFiles = [this]() { session_.fieldSearch.CloseFiles(); };
     shutdown.WriteConfiguration = [this]() {
         // An archive being unpacked is finished before the program ends.
         if (updates_) updates_->WaitForInstall();
@@ -79,6 +103,8 @@ ProgramWindows::~ProgramWindows()
     updates_.reset();
     delete editor_.data();
     delete browser_.data();
+    delete fieldSearch_.data();
+    mainscrn_.HitStepped = nullptr;
     StartupHooks& startup = session_.main.startup;
     startup.ReadConfiguration = nullptr;
     startup.LoadWindows = nullptr;
@@ -86,7 +112,69 @@ ProgramWindows::~ProgramWindows()
     startup.ShowStartupTip = nullptr;
     session_.main.shutdown.WriteConfiguration = nullptr;
     session_.main.shutdown.SendPrintJob = nullptr;
+    session_.main.shutdown.CloseFiles = nullptr;
+    session_.main.shutdown.SaveMapOptions = nullptr;
+    session_.map.loadWindow = nullptr;
+    mapForm_.reset();
+    mapOptions_.reset();
     session_.main.windows = previousWindows_;
+}
+
+void ProgramWindows::SetWorldMap(WorldMap& map, QtMapSurface& surface, MapPictures& pictures)
+{
+    worldMap_ = &map;
+    mapSurface_ = &surface;
+    mapPictures_ = &pictures;
+}
+
+void ProgramWindows::ToggleWorldMap()
+{
+    if (worldMap_ == nullptr) return;
+    worldMap_->EnsureLoaded();
+    if (mapForm_) mapForm_->Toggle();
+}
+
+void ProgramWindows::loadMapForm()
+{
+    if (mapForm_ || mapSurface_ == nullptr) return;
+    MapForm::Commands commands;
+    commands.showOptions = [this]() { ShowMapOptions(); };
+    commands.print = [this]() {
+        PrintWorldMap(session_, *mapSurface_);
+        if (mapOptions_) mapOptions_->ShowOptions();
+    };
+    commands.chart = [this]() { MenuViewHeadDistChart_Click(session_, LocalNow, session_.services.drives.WorkDir()); };
+    mapForm_ = std::make_unique<MapForm>(session_, *mapSurface_, mapScreen(), std::move(commands));
+}
+
+void ProgramWindows::loadMapOptions()
+{
+    if (!mapOptions_) {
+        MapOptions::Setup setup;
+        setup.file = session_.services.drives.WorkDir() / "mapoptions.cfg";
+        setup.screen = []() { return mapScreen(); };
+        setup.loadMap = [this]() {
+            if (worldMap_ != nullptr) worldMap_->EnsureLoaded();
+        };
+        if (mapPictures_ != nullptr) setup.background = mapPictures_->Picture(MapPicture::Base);
+        mapOptions_ = std::make_unique<MapOptions>(session_, std::move(setup));
+    }
+    mapOptions_->LoadConfiguration();
+}
+
+void ProgramWindows::ShowMapOptions()
+{
+    if (!mapOptions_) loadMapOptions();
+    mapOptions_->ShowOptions();
+    mapOptions_->show();
+    mapOptions_->raise();
+    mapOptions_->activateWindow();
+}
+
+MapScreenSize ProgramWindows::mapScreen()
+{
+    const ScreenSize screen = CurrentScreenSize();
+    return MapScreenSize{static_cast<int>(screen.width), static_cast<int>(screen.height)};
 }
 
 void ProgramWindows::ShowConfiguration()
@@ -94,6 +182,30 @@ void ProgramWindows::ShowConfiguration()
     configuration_.show();
     configuration_.raise();
     configuration_.activateWindow();
+}
+
+void ProgramWindows::ShowFieldSearch()
+{
+    loadFieldSearch();
+    fieldSearch_->show();
+    fieldSearch_->raise();
+    fieldSearch_->activateWindow();
+}
+
+FormFieldSearch* ProgramWindows::FieldSearch() { return fieldSearch_.data(); }
+
+void ProgramWindows::loadFieldSearch()
+{
+    if (fieldSearch_) return;
+    HitOpeners openers;
+    openers.back = [this]() { OpenHitFromBack(session_); };
+    openers.openCurrent = [this]() { return OpenCurrentHit(session_); };
+    auto* form = new FormFieldSearch(session_, SessionHitGrid(session_), std::move(openers));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->unloaded = [this]() { fieldSearchUnloaded_ = true; };
+    fieldSearch_ = form;
+    fieldSearchUnloaded_ = false;
+    if (configurationRead_) form->ApplyPlace(session_.settings);
 }
 
 void ProgramWindows::RefreshDriveBox() { configuration_.RefreshDriveBox(); }
@@ -161,7 +273,12 @@ ConfigurationHooks ProgramWindows::Hooks()
     // The reader centres the main window in the settings; ApplyPlace then
     // moves it. 2, the field-search window, joins with that window.
     hooks.mainWindowSize = ScreenSize{PixelsToTwips(mainscrn_.width()), PixelsToTwips(mainscrn_.height())};
-    hooks.CenterForm = [](int) {};
+    hooks.CenterForm = [this](int which) {
+        if (which != 2) return;
+        loadFieldSearch();
+        fieldSearch_->CenterForm(session_.settings);
+    };
+    hooks.LoadFieldSearch = [this]() { loadFieldSearch(); };
     hooks.ChangeBackColor = [this](std::uint32_t colour) { return mainscrn_.ChangeBackColor(colour); };
     hooks.ChangeForeColor = [this](std::uint32_t colour) { return mainscrn_.ChangeForeColor(colour); };
     hooks.ShowCurrentDate = [this]() { configuration_.ShowCurrentDate(); };
@@ -185,6 +302,7 @@ void ProgramWindows::readConfiguration()
     mainscrn_.SetCallInputForeColor(settings.PictureCallInputFore);
     mainscrn_.SetOnlineLookupsTicked(settings.MenuOnlineLookups);
     configuration_.ShowSettings();
+    if (fieldSearch_) fieldSearch_->ApplyPlace(settings);
 }
 
 void ProgramWindows::writeConfiguration()
@@ -192,6 +310,17 @@ void ProgramWindows::writeConfiguration()
     // The photo viewer has stored its place by now (the shutdown unloads it
     // first); the main window's goes into the settings here.
     mainscrn_.StorePlace(session_.settings);
+    if (fieldSearch_) {
+        fieldSearch_->StorePlace(session_.settings);
+    } else if (fieldSearchUnloaded_) {
+        // Loading it again here would run the interest list's drive
+        // search, which could end the program before the file is written.
+        Settings& s = session_.settings;
+        s.TopField = 0;
+        s.LeftField = 0;
+        s.WidthField = 0;
+        s.HeightField = 0;
+    }
     WriteConfiguration(session_, Hooks());
 }
 

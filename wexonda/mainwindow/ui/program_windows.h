@@ -23,10 +23,17 @@ class FormBrowsePhotos;
 class FormConfiguration;
 class FormLabelLayout;
 class FormEdit;
+class FormFieldSearch;
 class Mainscrn;
 class InternetUpdates;
 class FormInternetUpdates;
 class DownloadWindows;
+class MapForm;
+class MapOptions;
+class MapPictures;
+class QtMapSurface;
+class WorldMap;
+struct MapScreenSize;
 
 // The primary screen's size in twips (15 to the pixel).
 ScreenSize CurrentScreenSize();
@@ -43,6 +50,10 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     void ShowConfiguration() override;
+    // Loaded at start-up; after File > Exit loaded again, without hits.
+    void ShowFieldSearch() override;
+    // Null until loaded and after File > Exit.
+    FormFieldSearch* FieldSearch();
     void RefreshDriveBox() override;
     void ShowLabelLayout() override;
     void Print() override;
@@ -57,6 +68,16 @@ public:
     void ShowInternetUpdates() override;
     void ShowRecordEditor() override;
     void ShowPhotoBrowser() override;
+    void ToggleWorldMap() override;
+
+    // The world map the program draws on; without it the map window and its
+    // toggle do nothing (the map options still load and save).
+    void SetWorldMap(WorldMap& map, QtMapSurface& surface, MapPictures& pictures);
+    // Options > Configuration of the map window, not modal.
+    void ShowMapOptions();
+    // Null until loaded: the map window on first use, the options at start-up.
+    MapForm* MapWindow() { return mapForm_.get(); }
+    MapOptions* MapOptionsWindow() { return mapOptions_.get(); }
 
     // What the configuration reader and writer get from the windows.
     ConfigurationHooks Hooks();
@@ -70,6 +91,11 @@ public:
 private:
     void readConfiguration();
     void writeConfiguration();
+    // Loads FormFieldSearch hidden, once; its place from the settings.
+    void loadFieldSearch();
+    void loadMapForm();
+    void loadMapOptions();
+    static MapScreenSize mapScreen();
 
     Session& session_;
     Mainscrn& mainscrn_;
@@ -81,6 +107,14 @@ private:
     // Each destroys itself when closed, which clears its pointer here.
     QPointer<FormEdit> editor_;
     QPointer<FormBrowsePhotos> browser_;
+    WorldMap* worldMap_ = nullptr;
+    QtMapSurface* mapSurface_ = nullptr;
+    MapPictures* mapPictures_ = nullptr;
+    std::unique_ptr<MapForm> mapForm_;
+    std::unique_ptr<MapOptions> mapOptions_;
+    QPointer<FormFieldSearch> fieldSearch_;
+    // File > Exit unloaded it: the configuration takes the design place.
+    bool fieldSearchUnloaded_ = false;
     // The update dialogue and its run outlive the updates window.
     std::unique_ptr<platform::LineSocketFactory> updateSockets_;
     std::unique_ptr<DownloadWindows> downloadWindows_;

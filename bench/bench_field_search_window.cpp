@@ -1,0 +1,170 @@
+// The field-search window offscreen on a million synthetic records: "K*" in
+// the callsign box (the short-wildcard question answered Yes), a click on
+// Search, up to the final status label with 13,000 rows in the grid. The run
+// fails when the search takes a second or more, or when the event loop waits
+// 50 ms or more between two turns during it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/bench_support.h"
+#include "platform/file_io.h"
+#include "platform/qt/qt_look.h"
+#include "tools/mkdb/country_table.h"
+#include "tools/mkdb/database_writer.h"
+#include "tools/mkdb/field_search_writer.h"
+#include "tools/mkdb/synthetic.h"
+#include "wexonda/fieldsearch/hit_grid.h"
+#include "wexonda/fieldsearch/session_hits.h"
+#include "wexonda/fieldsearch/ui/form_field_search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kName = "bench_field_search_window";
+constexpr std::size_t kRecords = 1000000;
+
+// Says Yes to every question and shows nothing.
+class YesPrompts final : public platform::Prompts {
+public:
+    void Message(std::string_view, std::string_view, platform::Icon) override {}
+    platform::Answer Ask(std::string_view, platform::Buttons, std::string_view, platform::Icon) override
+    {
+        return platform::Answer::Yes;
+    }
+    std::optional<std::string> Input(std::string_view, std::string_view, std::string_view, bool) override
+    {
+        return std::nullopt;
+    }
+};
+
+struct World {
+    fs::path root;
+    wexonda::DiscardLogSink log;
+    YesPrompts prompts;
+    bench::NoOpener opener;
+    std::unique_ptr<bench::FailingExit> exit;
+    std::unique_ptr<platform::DriveMap> drives;
+    std::unique_ptr<wexonda::Session> session;
+    std::unique_ptr<wexonda::FormFieldSearch> form;
+    double worstSeconds = 0;
+    double worstGapMs = 0;
+};
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "bench_field_search_window";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* application = new QApplication(argc, argv);
+        platform::ApplyProgramLook(*application);
+        return application;
+    }();
+    return *app;
+}
+
+World& TheWorld()
+{
+    static World* world = [] {
+        App();
+        auto* w = new World;
+        w->root = bench::DataRoot() / "fieldsearch-window-1m";
+        const fs::path ham0 = w->root / "D" / "ham0";
+        if (!fs::exists(ham0 / "wxi.dat")) {
+            std::fprintf(stderr, "%s: writing %zu records and their field-search files\n", kName.data(), kRecords);
+            fs::create_directories(ham0);
+            std::string error;
+            if (!mkdb::WriteDatabase(ham0, mkdb::SyntheticRecords(kRecords, 1), mkdb::DatabaseOptions{}, &error) ||
+                !mkdb::WriteFieldSearch(ham0, &error) ||
+                !mkdb::WriteCountryTable(ham0 / "countrys", mkdb::BuiltInCountryTable().lines, &error)) {
+                fs::remove_all(w->root);
+                bench::Fail(kName, error);
+            }
+            bench::WriteOrFail(kName, ham0 / "interest", mkdb::SyntheticInterestTable());
+        }
+        fs::create_directories(w->root / "work");
+        w->exit = std::make_unique<bench::FailingExit>(kName, "the field-search files are not on drive D:");
+        w->drives = std::make_unique<platform::DriveMap>("D=" + (w->root / "D").string(), w->root / "work");
+        w->session = std::make_unique<wexonda::Session>(
+            wexonda::Services{*w->drives, w->prompts, w->opener, *w->exit, w->log});
+        w->session->lookup.DatabaseDrive = "D:";
+        w->session->settings.InputCDROM = "D:";
+        w->form = std::make_unique<wexonda::FormFieldSearch>(*w->session, wexonda::SessionHitGrid(*w->session),
+                                                             wexonda::HitOpeners{});
+        w->form->show();
+        QApplication::processEvents();
+        return w;
+    }();
+    return *world;
+}
+
+void SearchKStar(benchmark::State& state)
+{
+    World& w = TheWorld();
+    auto* callsign = w.form->findChild<QLineEdit*>(QStringLiteral("InputCallsign"));
+    auto* search = w.form->findChild<QPushButton*>(QStringLiteral("ButtonSearch"));
+    callsign->setText(QStringLiteral("K*"));
+    bench::IterationTimes times;
+    for (auto _ : state) {
+        // A zero timer fires at every turn of the event loop.
+        QElapsedTimer sinceTurn;
+        double longestGapMs = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&]() {
+            longestGapMs = std::max(longestGapMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+            sinceTurn.restart();
+        });
+        turns.start();
+        sinceTurn.start();
+        const std::uint64_t nanos = bench::TimedNanos([&]() { search->click(); });
+        turns.stop();
+        longestGapMs = std::max(longestGapMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+        times.Add(state, nanos);
+        w.worstSeconds = std::max(w.worstSeconds, static_cast<double>(nanos) * 1e-9);
+        w.worstGapMs = std::max(w.worstGapMs, longestGapMs);
+        state.counters["longest_gap_ms"] = longestGapMs;
+    }
+    times.Report(state);
+    const int rows = w.session->main.hits->Rows() - 1;
+    const std::string label = w.form->Status().text().toStdString();
+    if (rows != 13000 || label != " 13000 hits found.") {
+        bench::Fail(kName, "K* gave " + std::to_string(rows) + " rows and the label \"" + label + "\"");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(SearchKStar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    World& w = TheWorld();
+    int failed = 0;
+    if (w.worstSeconds >= 1.0) {
+        std::fprintf(stderr, "%s: target missed: K* takes %.3f s\n", kName.data(), w.worstSeconds);
+        failed = 1;
+    }
+    if (w.worstGapMs >= 50.0) {
+        std::fprintf(stderr, "%s: target missed: the event loop waits %.1f ms\n", kName.data(), w.worstGapMs);
+        failed = 1;
+    }
+    return failed;
+}
