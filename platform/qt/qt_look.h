@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <cstdint>
+
 class QApplication;
 
 namespace platform {
@@ -23,6 +25,10 @@ inline constexpr QRgb kDisabledTextColour = 0x4D4D4D;
 // 96 dots per inch: captions keep their size relative to their controls on
 // any screen.
 QFont DesignFont(double points, bool bold);
+
+// The system's colour values are 0x00BBGGRR: red in the low byte.
+QColor ColourFromBgr(std::uint32_t bgr);
+std::uint32_t BgrFromColour(const QColor& colour);
 
 // Sets the application's font (the design's 8.25 points, regular) and its
 // palette's disabled text colour. Called once, before any window is made.

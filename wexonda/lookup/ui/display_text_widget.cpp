@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/qt/qt_look.h"
 #include "platform/qt/qt_text.h"
 
 namespace wexonda {
@@ -95,8 +96,7 @@ QColor SettingColour(std::uint32_t value, const QColor& fallback)
         if (!colour) return fallback;
         return QGuiApplication::palette().color(colour->group, colour->role);
     }
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
+    return platform::ColourFromBgr(value);
 }
 
 QFont SettingFont(const FontSetting& setting)

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 
+#include "platform/qt/qt_look.h"
 #include "platform/qt/qt_text.h"
 #include "wexonda/state/session.h"
 #include "wexonda/worldmap/ui/press_label.h"
@@ -22,18 +23,6 @@ namespace {
 
 constexpr int kPreviewWidth = 160;
 constexpr int kPreviewHeight = 80;
-
-QColor toQColor(std::uint32_t colour)
-{
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
-
-std::uint32_t fromQColor(const QColor& colour)
-{
-    return static_cast<std::uint32_t>(colour.red()) | (static_cast<std::uint32_t>(colour.green()) << 8) |
-           (static_cast<std::uint32_t>(colour.blue()) << 16);
-}
 
 // The preview's surface: lines and dots on an image in a user scale; what it
 // does not need draws nothing.
@@ -59,7 +48,7 @@ public:
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(toQColor(colour));
+        p.setBrush(platform::ColourFromBgr(colour));
         const double r = width_ / 2.0;
         p.drawEllipse(pixel(x, y), r, r);
         penX_ = x;
@@ -68,7 +57,7 @@ public:
     void LineTo(double x, double y, std::uint32_t colour) override
     {
         QPainter p(&image_);
-        p.setPen(QPen(toQColor(colour), width_, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(platform::ColourFromBgr(colour), width_, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(pixel(penX_, penY_), pixel(x, y));
         penX_ = x;
         penY_ = y;
@@ -121,7 +110,7 @@ private:
 void setForeColour(QLabel& label, std::uint32_t colour)
 {
     QPalette p = label.palette();
-    p.setColor(QPalette::WindowText, toQColor(colour));
+    p.setColor(QPalette::WindowText, platform::ColourFromBgr(colour));
     label.setPalette(p);
 }
 
@@ -226,10 +215,10 @@ std::uint32_t& MapOptions::colourOf(QLabel& label)
 void MapOptions::ChooseColour(QLabel& label)
 {
     std::uint32_t& colour = colourOf(label);
-    const QColor chosen = QColorDialog::getColor(toQColor(colour), this, QStringLiteral("Color"));
+    const QColor chosen = QColorDialog::getColor(platform::ColourFromBgr(colour), this, QStringLiteral("Color"));
     // Cancelled: the colour stays.
     if (!chosen.isValid()) return;
-    colour = fromQColor(chosen);
+    colour = platform::BgrFromColour(chosen);
     ShowOptions();
     RefreshMap();
 }

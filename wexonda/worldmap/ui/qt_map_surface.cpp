@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/qt_look.h"
 #include "platform/qt/qt_text.h"
 #include "wexonda/worldmap/ui/map_pictures.h"
 
@@ -24,12 +25,6 @@ constexpr int kDotsPerMetre = 3780;
 // Beyond this many pixels outside the image nothing drawn can show; points
 // are clipped to it so that Qt only ever sees small finite numbers.
 constexpr double kMargin = 64;
-
-QColor toColour(std::uint32_t bgr)
-{
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
 
 bool usable(QPointF p)
 {
@@ -125,7 +120,7 @@ void QtMapSurface::flushLines()
     }
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(toColour(runColour_), std::max(runWidth_, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(platform::ColourFromBgr(runColour_), std::max(runWidth_, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(run_.data(), static_cast<int>(run_.size()));
     run_.clear();
 }
@@ -170,13 +165,13 @@ void QtMapSurface::Dot(double x, double y, std::uint32_t colour)
     if (!usable(p)) return;
     if (width_ <= 1) {
         const int px = static_cast<int>(std::floor(p.x())), py = static_cast<int>(std::floor(p.y()));
-        if (px >= 0 && py >= 0 && px < kWidth && py < kHeight) image_.setPixel(px, py, toColour(colour).rgb());
+        if (px >= 0 && py >= 0 && px < kWidth && py < kHeight) image_.setPixel(px, py, platform::ColourFromBgr(colour).rgb());
         return;
     }
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(toColour(colour));
+    painter.setBrush(platform::ColourFromBgr(colour));
     const double r = width_ / 2.0;
     painter.drawEllipse(p, r, r);
 }
@@ -214,7 +209,7 @@ void QtMapSurface::Text(double x, double y, std::string_view text)
     QPainter painter(&image_);
     const QFont font = qFont();
     painter.setFont(font);
-    painter.setPen(toColour(textColour_));
+    painter.setPen(platform::ColourFromBgr(textColour_));
     const QFontMetricsF metrics(font, &image_);
     painter.drawText(QPointF(p.x(), p.y() + metrics.ascent()), platform::ToQString(text));
 }
@@ -230,8 +225,8 @@ void QtMapSurface::Box(double x1, double y1, double x2, double y2, std::uint32_t
                                QPointF(bound(b.x(), kWidth), bound(b.y(), kHeight)))
                             .normalized();
     QPainter painter(&image_);
-    painter.setPen(QPen(toColour(edge), std::max(width_, 1), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(toColour(fill));
+    painter.setPen(QPen(platform::ColourFromBgr(edge), std::max(width_, 1), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(platform::ColourFromBgr(fill));
     painter.drawRect(rect);
 }
 
