@@ -67,19 +67,7 @@ std::string Lower(std::string text)
     return text;
 }
 
-class SilentHost final : public wexonda::SearchHost {
-public:
-    void SetStatusText(std::string_view) override {}
-    void SetStatusColour(std::uint32_t) override {}
-    void ClearWords() override {}
-    void AddWord(std::string_view) override {}
-    void SetProgressScale(int) override {}
-    void FillProgress(int, std::uint32_t) override {}
-    void ClearProgress() override {}
-    void ShowSearchButton(bool) override {}
-    void InitializeGrid() override {}
-    void ProcessEvents() override {}
-};
+class SilentHost final : public wexonda::SearchHost {};
 
 class YesPrompts final : public platform::Prompts {
 public:

@@ -24,15 +24,6 @@ using namespace wexonda;
 class QuietHost final : public SearchHost {
 public:
     explicit QuietHost(Session& session, bool stop) : session_(session), stop_(stop) {}
-    void SetStatusText(std::string_view) override {}
-    void SetStatusColour(std::uint32_t) override {}
-    void ClearWords() override {}
-    void AddWord(std::string_view) override {}
-    void SetProgressScale(int) override {}
-    void FillProgress(int, std::uint32_t) override {}
-    void ClearProgress() override {}
-    void ShowSearchButton(bool) override {}
-    void InitializeGrid() override {}
     void ProcessEvents() override
     {
         if (stop_ && ++yields_ % 10 == 0) session_.fieldSearch.stopRequested = true;

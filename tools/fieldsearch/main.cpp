@@ -64,32 +64,12 @@ using headless::kExitUsage;
 class ToolHost final : public wexonda::SearchHost {
 public:
     void SetStatusText(std::string_view text) override { status.assign(text); }
-    void SetStatusColour(std::uint32_t) override {}
     void ClearWords() override { words.clear(); }
     void AddWord(std::string_view line) override { words.emplace_back(line); }
-    void SetProgressScale(int) override {}
-    void FillProgress(int, std::uint32_t) override {}
-    void ClearProgress() override {}
-    void ShowSearchButton(bool) override {}
-    void InitializeGrid() override {}
-    void ProcessEvents() override {}
 
     std::string status;
     std::vector<std::string> words;
 };
-
-void writeOut(std::string_view bytes)
-{
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
-
-void writeValue(std::string_view name, std::string_view value)
-{
-    writeOut(name);
-    writeOut("=");
-    writeOut(value);
-    writeOut("\n");
-}
 
 std::string* inputNamed(wexonda::SearchInputs& inputs, std::string_view name)
 {
@@ -124,29 +104,29 @@ std::string_view interestCode(std::string_view item)
 
 void writeResult(std::string_view query, const ToolHost& host, const wexonda::HitGrid& grid)
 {
-    writeValue("Query", std::to_string(query.size()));
-    writeOut(query);
-    writeOut("\n");
-    writeValue("WordList", std::to_string(host.words.size()));
+    headless::WriteValue("Query", std::to_string(query.size()));
+    headless::WriteOut(query);
+    headless::WriteOut("\n");
+    headless::WriteValue("WordList", std::to_string(host.words.size()));
     for (const std::string& line : host.words) {
-        writeOut(line);
-        writeOut("\n");
+        headless::WriteOut(line);
+        headless::WriteOut("\n");
     }
-    writeValue("Status", host.status);
-    writeValue("Rows", std::to_string(grid.Rows() - 1));
+    headless::WriteValue("Status", host.status);
+    headless::WriteValue("Rows", std::to_string(grid.Rows() - 1));
     for (int row = 1; row < grid.Rows(); ++row) {
         for (int col = 0; col < wexonda::kHitGridCols - 1; ++col) {
-            writeOut(grid.Cell(row, col));
-            writeOut("\t");
+            headless::WriteOut(grid.Cell(row, col));
+            headless::WriteOut("\t");
         }
         const std::string hidden = grid.Cell(row, wexonda::kHitGridCols - 1);
-        writeOut(std::to_string(hidden.size()));
-        writeOut(":");
-        writeOut(hidden);
-        writeOut("\n");
+        headless::WriteOut(std::to_string(hidden.size()));
+        headless::WriteOut(":");
+        headless::WriteOut(hidden);
+        headless::WriteOut("\n");
     }
-    writeOut(std::string(20, '='));
-    writeOut("\n");
+    headless::WriteOut(std::string(20, '='));
+    headless::WriteOut("\n");
 }
 
 int usageError(std::string_view what, std::string_view arg)
@@ -164,7 +144,7 @@ int run(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
-            writeOut(kUsage);
+            headless::WriteOut(kUsage);
             return std::fflush(stdout) == 0 ? 0 : kExitFailure;
         }
         if (arg == "--no") {

@@ -45,6 +45,19 @@ void WriteErr(std::string_view bytes)
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }
 
+void WriteOut(std::string_view bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void WriteValue(std::string_view name, std::string_view value)
+{
+    WriteOut(name);
+    WriteOut("=");
+    WriteOut(value);
+    WriteOut("\n");
+}
+
 int FinishOutput(std::string_view tool)
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

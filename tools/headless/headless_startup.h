@@ -30,6 +30,9 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitProgramEnded = 3;
 
 void WriteErr(std::string_view bytes);
+// Raw bytes to standard output; "name=value" LF.
+void WriteOut(std::string_view bytes);
+void WriteValue(std::string_view name, std::string_view value);
 
 // 0 when standard output was written whole; otherwise kExitFailure and a
 // line on stderr.

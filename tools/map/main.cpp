@@ -80,10 +80,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 done; 1 output or picture not written; 2 usage error.\n";
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-void writeOut(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+using headless::kExitFailure;
+using headless::kExitUsage;
 
 std::optional<double> parseNumber(std::string_view text)
 {
@@ -176,7 +174,7 @@ int run(int argc, char** argv)
         const std::string_view arg = argv[i];
         auto value = [&](int n) { return i + n < argc; };
         if (arg == "--help") {
-            writeOut(kUsage);
+            headless::WriteOut(kUsage);
             return std::fflush(stdout) == 0 ? 0 : kExitFailure;
         } else if (arg == "--drive") {
             if (!value(1)) return usage("--drive needs a drive");
@@ -295,8 +293,8 @@ int run(int argc, char** argv)
                                 [&map]() { map.EnsureLoaded(); });
     }
     map.EnsureLoaded();
-    writeOut(surface.TakeLines());
-    writeOut(stateLines(state));
+    headless::WriteOut(surface.TakeLines());
+    headless::WriteOut(stateLines(state));
 
     for (const Command& c : commands) {
         std::string header = "== " + c.name;
@@ -339,8 +337,8 @@ int run(int argc, char** argv)
                 session, [today]() { return today; }, workDir, false);
             const platform::FileRead chart = platform::ReadWholeFile(workDir / wexonda::kHeadDistChartFile);
             // The chart as written (CR LF), right after its command's line.
-            writeOut(surface.TakeLines());
-            if (chart) writeOut(chart.Bytes());
+            headless::WriteOut(surface.TakeLines());
+            if (chart) headless::WriteOut(chart.Bytes());
         } else if (c.name == "view") {
             wexonda::MapView& v = state.view;
             v.LeftLon = *parseNumber(c.args[0]);
@@ -352,14 +350,11 @@ int run(int argc, char** argv)
             wexonda::RangeChecking(v);
             redraw();
         }
-        writeOut(surface.TakeLines());
-        writeOut(stateLines(state));
+        headless::WriteOut(surface.TakeLines());
+        headless::WriteOut(stateLines(state));
     }
 
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        headless::WriteErr("wexonda-map: cannot write standard output\n");
-        return kExitFailure;
-    }
+    if (const int finished = headless::FinishOutput("wexonda-map"); finished != 0) return finished;
     if (png) {
         QImageWriter writer(QString::fromLocal8Bit(png->c_str()), "png");
         if (!writer.write(canvas.Image())) {

@@ -69,38 +69,25 @@ std::string currentCallOf(std::string_view typed)
     return platform::UpperCaseAscii(platform::TrimBlanks(typed));
 }
 
-void writeOut(std::string_view bytes)
-{
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
-
-void writeValue(std::string_view name, std::string_view value)
-{
-    writeOut(name);
-    writeOut("=");
-    writeOut(value);
-    writeOut("\n");
-}
-
 void writeBlock(const wexonda::Session& session)
 {
     const std::string& text = session.display.Text();
-    writeValue("DisplayText", std::to_string(text.size()));
-    writeOut(text);
-    writeOut("\n");
+    headless::WriteValue("DisplayText", std::to_string(text.size()));
+    headless::WriteOut(text);
+    headless::WriteOut("\n");
     const wexonda::LookupState& state = session.lookup;
     for (std::size_t i = 0; i < state.LabelLines.size(); ++i) {
-        writeValue("LabelLines(" + std::to_string(i) + ")", state.LabelLines[i]);
+        headless::WriteValue("LabelLines(" + std::to_string(i) + ")", state.LabelLines[i]);
     }
-    writeValue("CountryName", state.CountryName);
-    writeValue("CountryCode", state.CountryCode);
-    writeValue("ITU", state.ITU);
-    writeValue("CQ", state.CQ);
-    writeValue("Continent", state.Continent);
-    writeValue("cLat", state.cLat);
-    writeValue("cLong", state.cLong);
-    writeOut(std::string(20, '='));
-    writeOut("\n");
+    headless::WriteValue("CountryName", state.CountryName);
+    headless::WriteValue("CountryCode", state.CountryCode);
+    headless::WriteValue("ITU", state.ITU);
+    headless::WriteValue("CQ", state.CQ);
+    headless::WriteValue("Continent", state.Continent);
+    headless::WriteValue("cLat", state.cLat);
+    headless::WriteValue("cLong", state.cLong);
+    headless::WriteOut(std::string(20, '='));
+    headless::WriteOut("\n");
 }
 
 int run(int argc, char** argv)
@@ -114,7 +101,7 @@ int run(int argc, char** argv)
             break;
         }
         if (arg == "--help") {
-            writeOut(kUsage);
+            headless::WriteOut(kUsage);
             return std::fflush(stdout) == 0 ? 0 : kExitFailure;
         }
         if (arg == "--no") {

@@ -15,37 +15,39 @@ inline constexpr std::uint32_t kSearchDarkRed = 0x000080;
 inline constexpr std::uint32_t kSearchLightRed = 0x0000FF;
 inline constexpr std::uint32_t kSearchGreen = 0x008000;
 
+// Every call does nothing by default: a host without a window (a tool, a
+// benchmark) overrides only what it keeps.
 class SearchHost {
 public:
     virtual ~SearchHost() = default;
 
     // LabelHits. Text and colour change separately: several steps set the
     // text and keep the colour the label has.
-    virtual void SetStatusText(std::string_view text) = 0;
-    virtual void SetStatusColour(std::uint32_t colour) = 0;
+    virtual void SetStatusText(std::string_view /*text*/) {}
+    virtual void SetStatusColour(std::uint32_t /*colour*/) {}
     // Paints the label now, before the next yield.
     virtual void RepaintStatus() {}
 
     // ListWords: one line per searched word ("7 - SMITH").
-    virtual void ClearWords() = 0;
-    virtual void AddWord(std::string_view line) = 0;
+    virtual void ClearWords() {}
+    virtual void AddWord(std::string_view /*line*/) {}
 
     // PictureGraph: the horizontal scale in units, a bar filled from 0 to x
     // units (the full height), and clearing.
-    virtual void SetProgressScale(int units) = 0;
-    virtual void FillProgress(int x, std::uint32_t colour) = 0;
-    virtual void ClearProgress() = 0;
+    virtual void SetProgressScale(int /*units*/) {}
+    virtual void FillProgress(int /*x*/, std::uint32_t /*colour*/) {}
+    virtual void ClearProgress() {}
 
     // true: Search shown, Stop hidden (idle); false: Stop in Search's place.
-    virtual void ShowSearchButton(bool shown) = 0;
+    virtual void ShowSearchButton(bool /*shown*/) {}
 
     // Row `row` of the result grid has just been appended.
     virtual void RowAdded(int /*row*/) {}
     // Re-applies the result grid's format; the rows stay.
-    virtual void InitializeGrid() = 0;
+    virtual void InitializeGrid() {}
 
     // Lets the event loop process the pending events once (Stop, repaints).
-    virtual void ProcessEvents() = 0;
+    virtual void ProcessEvents() {}
 
     // Milliseconds of a monotonic clock; tests inject their own.
     virtual std::int64_t NowMilliseconds() const {

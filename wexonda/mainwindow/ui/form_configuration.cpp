@@ -32,6 +32,7 @@
 #include "platform/cp1252.h"
 #include "platform/qt/qt_look.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/wrapping_button.h"
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "wexonda/lookup/lookup.h"
@@ -137,31 +138,6 @@ void showCheckValue(QCheckBox* box, int value)
 {
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
-
-// A button whose caption wraps onto more lines when it is too wide, as the
-// design's narrow buttons need.
-class WrappingButton final : public QPushButton {
-public:
-    WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
-    {
-        setProperty("wordWrap", true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString caption = option.text;
-        option.text.clear();
-        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
-        painter.setFont(font());
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
-    }
-};
 
 void makeHeading(QWidget* parent, const char* name, const QString& text, double lineTop)
 {
@@ -307,7 +283,7 @@ void FormConfiguration::createControls()
     labelCurrentDate_ = makeLabel(this, "LabelCurrentDate", QString(), plain);
     place(labelCurrentDate_, 360, 4680, 2895, 375);
 
-    commandReset_ = new WrappingButton(QStringLiteral("Reset to Default"), this);
+    commandReset_ = new platform::WrappingButton(QStringLiteral("Reset to Default"), this);
     commandReset_->setObjectName(QStringLiteral("CommandReset"));
     commandReset_->setAutoDefault(false);
     place(commandReset_, 360, 5280, 1215, 615);
@@ -329,7 +305,7 @@ void FormConfiguration::createControls()
     pictureCallInput_->setObjectName(QStringLiteral("PictureCallInput"));
     place(pictureCallInput_, 4080, 6840, 375, 135);
 
-    commandDisplayTextFont_ = new WrappingButton(QStringLiteral("Data Display Font"), this);
+    commandDisplayTextFont_ = new platform::WrappingButton(QStringLiteral("Data Display Font"), this);
     commandDisplayTextFont_->setObjectName(QStringLiteral("CommandDisplayTextFont"));
     commandDisplayTextFont_->setAutoDefault(false);
     place(commandDisplayTextFont_, 240, 6000, 1575, 1095);

@@ -14,9 +14,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,6 +22,7 @@
 #include <utility>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/wrapping_button.h"
 #include "platform/twips.h"
 #include "wexonda/state/session.h"
 
@@ -61,31 +59,6 @@ private:
 };
 
 namespace {
-
-// A button whose caption wraps onto a second line, as the design's
-// 97 x 41 "&View Big Photo/QSL" shows it; the "wordWrap" property says so.
-class WrappingButton final : public QPushButton {
-public:
-    WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
-    {
-        setProperty("wordWrap", true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString caption = option.text;
-        option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        option.text = caption;
-        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-        const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-        style()->drawItemText(&painter, area, flags, palette(), isEnabled(), caption, QPalette::ButtonText);
-    }
-};
 
 constexpr int kDesignWidth = 560;
 constexpr int kDesignHeight = 420;
@@ -133,7 +106,7 @@ FormBrowsePhotos::FormBrowsePhotos(Session& session, QWidget* parent) : QWidget(
     photo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     photo_->hide();
 
-    buttonViewPhoto_ = new WrappingButton(QStringLiteral("&View Big Photo/QSL"), this);
+    buttonViewPhoto_ = new platform::WrappingButton(QStringLiteral("&View Big Photo/QSL"), this);
     buttonViewPhoto_->setObjectName("ButtonViewPhoto");
     buttonViewPhoto_->setEnabled(false);
     connect(buttonViewPhoto_, &QPushButton::clicked, this, [this]() { ButtonViewPhoto_Click(); });
