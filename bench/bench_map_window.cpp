@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_map_data.h"
 #include "bench/bench_support.h"
-#include "tools/mkdb/country_table.h"
-#include "tools/mkmap/map_data.h"
 #include "wexonda/state/session.h"
 #include "wexonda/worldmap/head_dist_chart.h"
 #include "wexonda/worldmap/ui/map_form.h"
@@ -29,20 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kName = "bench_map_window";
 
-fs::path MapRoot()
-{
-    const fs::path root = bench::DataRoot() / "worldmap";
-    const fs::path ham0 = root / "D" / "ham0";
-    if (!fs::exists(ham0 / "countrys.nam")) {
-        std::string source, summary, error;
-        const mkdb::CountryTableBuild table = mkdb::MakeCountryTable({}, &source, nullptr);
-        if (!mkmap::WriteMapData(ham0, mkmap::kDefaultMarbleData, table, &summary, &error))
-            bench::Fail(kName, "cannot write the map data: " + error);
-    }
-    fs::create_directories(root / "work");
-    return root;
-}
-
 wexonda::MapPictures& Pictures()
 {
     static wexonda::MapPictures pictures;
@@ -53,7 +38,7 @@ wexonda::MapPictures& Pictures()
 
 struct Program {
     Program()
-        : root(MapRoot()),
+        : root(bench::MapDataRoot(kName)),
           bench(kName, "the map data is not where the drive map says", "D=" + (root / "D").string(), root / "work",
                 log),
           surface(Pictures()),

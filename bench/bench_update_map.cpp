@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_map_data.h"
 #include "bench/bench_support.h"
-#include "tools/mkdb/country_table.h"
-#include "tools/mkmap/map_data.h"
 #include "wexonda/state/session.h"
 #include "wexonda/worldmap/ui/map_pictures.h"
 #include "wexonda/worldmap/ui/qt_map_surface.h"
@@ -28,21 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kName = "bench_update_map";
-
-// Map data written once and kept with the other benchmarks' data.
-fs::path MapRoot()
-{
-    const fs::path root = bench::DataRoot() / "worldmap";
-    const fs::path ham0 = root / "D" / "ham0";
-    if (!fs::exists(ham0 / "countrys.nam")) {
-        std::string source, summary, error;
-        const mkdb::CountryTableBuild table = mkdb::MakeCountryTable({}, &source, nullptr);
-        if (!mkmap::WriteMapData(ham0, mkmap::kDefaultMarbleData, table, &summary, &error))
-            bench::Fail(kName, "cannot write the map data: " + error);
-        fs::create_directories(root / "work");
-    }
-    return root;
-}
 
 struct View {
     double left, top, lonSpan;
@@ -65,7 +49,7 @@ void setView(wexonda::MapState& map, const View& v)
 // A program's map: session, pictures, Qt surface, the map with its destination.
 struct Program {
     Program()
-        : root(MapRoot()),
+        : root(bench::MapDataRoot(kName)),
           bench(kName, "the map data is not where the drive map says", "D=" + (root / "D").string(), root / "work",
                 log),
           surface(pictures),
