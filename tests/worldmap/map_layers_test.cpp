@@ -268,9 +268,13 @@ TEST_F(MapLayers, CountryMarkersByZoom)
         EXPECT_EQ(result->skipped, 1u);  // Germany has no longitude
         EXPECT_EQ(Lines(), c.lines);
     }
+    // The whole world draws nothing but still names the font, and leaves
+    // its size and weight as they were.
+    surface.SetFont({"Arial", 6, true});
+    surface.TakeLines();
     MapLayerContext world = Context(View(-180, 90, 360));
     EXPECT_FALSE(wexonda::PlotCountries(world));
-    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Lines(), std::vector<std::string>{"font Courier New 6 bold"});
 }
 
 TEST_F(MapLayers, MarkersKeepTheWeightAndLeaveTheCountryFactsAlone)

@@ -91,7 +91,8 @@ TEST(RedrawMap, WholeWorldDrawsThePictureOnlyAndRestoresThePointer)
     RecordingSurface surface;
     std::vector<std::string> layers;
     RedrawMap(s, surface, [&](const MapLayerResult& r) { layers.push_back(r.name); });
-    EXPECT_EQ(surface.Lines(), "clear\npicture base 0 0 798 397\nscale 0 180 360 0\n");
+    // The marker pass only names the font the destination label uses.
+    EXPECT_EQ(surface.Lines(), "clear\npicture base 0 0 798 397\nscale 0 180 360 0\nfont Courier New 8 regular\n");
     EXPECT_TRUE(layers.empty());
     EXPECT_EQ(window.changes, (std::vector<bool>{true, false}));
     EXPECT_EQ(s.map.buttons, (MapButtons{false, false, false, false, false, true}));

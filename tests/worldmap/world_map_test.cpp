@@ -116,7 +116,8 @@ protected:
 
     Session& S() { return *ts.session; }
 
-    // One UpdateMap; the lines it drew after its redraw.
+    // One UpdateMap; the lines it drew after its redraw (the picture, the
+    // scale and, at the whole world, the marker pass's font name).
     std::vector<std::string> update(std::string lat, std::string lon, std::string label)
     {
         map.EnsureLoaded();
@@ -127,6 +128,7 @@ protected:
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].rfind("scale ", 0) == 0) after = i + 1;
         }
+        if (after < lines.size() && lines[after].rfind("font Courier New ", 0) == 0) ++after;
         return {lines.begin() + static_cast<long>(after), lines.end()};
     }
 
@@ -297,17 +299,28 @@ TEST_F(WorldMapTest, PathsOverTheDateLineNeverCrossTheMap)
 
 TEST_F(WorldMapTest, TheLabelTurnsBoldOnlyAfterTheFirstHeadingText)
 {
-    // Without a home no heading text is drawn: the weight stays regular.
+    // The font in effect when the destination label is written.
+    auto labelFont = [](const std::vector<std::string>& lines, const std::string& label) {
+        std::string font;
+        for (const std::string& l : lines) {
+            if (l.rfind("font ", 0) == 0) font = l;
+            if (l.rfind("text ", 0) == 0 && l.find('"' + label + '"') != std::string::npos) return font;
+        }
+        return std::string("no label");
+    };
+    // Without a home no heading text is drawn: the weight stays regular, at
+    // the whole world as at a closer view.
     S().settings.Latitude = "";
     S().settings.Longitude = "";
-    EXPECT_EQ(count(update("51.5", "-0.1", "G1AA"), "font Arial 8 regular"), 1);
+    EXPECT_EQ(labelFont(update("51.5", "-0.1", "G1AA"), "G1AA"), "font Courier New 8 regular");
     S().settings.Latitude = "40 N";
     S().settings.Longitude = "75 W";
-    std::vector<std::string> lines = update("51.5", "-0.1", "G1AA");
-    EXPECT_EQ(count(lines, "font Arial 8 regular"), 1);  // the label, before the heading text
-    lines = update("48.9", "2.3", "F1AA");
-    EXPECT_EQ(count(lines, "font Arial 8 regular"), 0);
-    EXPECT_EQ(count(lines, "font Arial 8 bold"), 2);  // the label and the heading text
+    // The heading text comes after the label.
+    EXPECT_EQ(labelFont(update("51.5", "-0.1", "G1AA"), "G1AA"), "font Courier New 8 regular");
+    EXPECT_EQ(S().map.view.LonSpan, 360);
+    EXPECT_EQ(labelFont(update("48.9", "2.3", "F1AA"), "F1AA"), "font Courier New 8 bold");
+    ZoomIn(S().map);
+    EXPECT_EQ(labelFont(update("48.9", "2.3", "F1AA"), "F1AA"), "font Courier New 8 bold");
 }
 
 TEST_F(WorldMapTest, ClickedLocationLabelsTheHeadingText)

@@ -274,9 +274,16 @@ MapLayerResult PlotFileType3(MapLayerContext& context, std::string_view path)
 std::optional<MapLayerResult> PlotCountries(MapLayerContext& context)
 {
     const double span = context.view.LonSpan;
-    if (!(span <= 180)) return std::nullopt;
-    const bool withName = span <= 50;
     MapSurface& surface = context.surface;
+    // The destination label takes this font name at every view, the whole
+    // world included, where nothing else of the pass is done.
+    if (!(span <= 180)) {
+        MapFont font = surface.CurrentFont();
+        font.name = "Courier New";
+        surface.SetFont(font);
+        return std::nullopt;
+    }
+    const bool withName = span <= 50;
     setFontKeepingWeight(surface, "Courier New", span <= 20 ? 10 : 8);
     surface.SetTextColour(kMapCyan);
 

@@ -93,7 +93,7 @@ MapLayerResult PlotFile(MapLayerContext& context, std::string_view path);
 MapLayerResult PlotFile2(MapLayerContext& context, std::string_view path);
 MapLayerResult PlotFileType3(MapLayerContext& context, std::string_view path);
 // Reads DatabaseDrive & "\ham0\gcmcountrys"; at a view wider than 180
-// degrees draws nothing, opens nothing and returns nothing.
+// degrees only sets the font name, opens nothing and returns nothing.
 std::optional<MapLayerResult> PlotCountries(MapLayerContext& context);
 
 // Splits a marker line into its latitude and longitude sections and the
