@@ -187,10 +187,13 @@ TEST_F(MapFormTest, BlankEnterOnlyConsumesTheKey)
 {
     map.EnsureLoaded();
     form->show();
+    session().lookup.CurrentCall = "K1ABC";
     form->CallInput().setEditText(QStringLiteral("   "));
     QTest::keyClick(form->CallInput().lineEdit(), Qt::Key_Return);
     EXPECT_EQ(form->CallInput().count(), 0);
+    EXPECT_EQ(form->CallInput().currentText(), QStringLiteral("   "));
     EXPECT_TRUE(session().lookup.CurrentCall.empty());
+    EXPECT_TRUE(session().lookup.TextHiddenCallsign.empty());
 }
 
 TEST_F(MapFormTest, ExitHidesAndFocusesTheMainCallsign)

@@ -274,8 +274,11 @@ void MapForm::SetBusyPointer(bool busy)
 void MapForm::enterCall()
 {
     const std::optional<std::string> call = MapCallInput_Enter(session_, platform::FromQString(callInput_->currentText()));
-    if (call) callInput_->addItem(platform::ToQString(*call));
-    callInput_->setEditText(QString());
+    // A blank Enter leaves the box as typed.
+    if (call) {
+        callInput_->addItem(platform::ToQString(*call));
+        callInput_->setEditText(QString());
+    }
     shown();
 }
 
