@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 
-#include "tools/mkmap/world_pictures.h"
+#include "wexonda/worldmap/ui/world_pictures.h"
 
 namespace {
 

@@ -3,13 +3,12 @@
 
 #include <utility>
 
-#ifdef WEXONDA_MAP_PICTURES
-#include "tools/mkmap/world_pictures.h"
-#endif
+#include "wexonda/worldmap/ui/world_pictures.h"
 
 namespace wexonda {
 
-MapPictures::MapPictures() : MapPictures(QStringLiteral(":/worldmap/base.bmp"), QStringLiteral(":/worldmap/full.jpg"))
+MapPictures::MapPictures()
+    : MapPictures(QString::fromLatin1(kBasePictureResource), QString::fromLatin1(kFullPictureResource))
 {
 #ifdef WEXONDA_MAP_PICTURES
     InitWorldMapPictures();

@@ -1,5 +1,5 @@
 // Registration of the generated picture resources.
-#include "tools/mkmap/world_pictures.h"
+#include "wexonda/worldmap/ui/world_pictures.h"
 
 #include <QtCore/qglobal.h>
 
