@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "platform/qt/qt_text.h"
 
@@ -35,6 +36,20 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// Runs the box modally; afterwards the window that asked is in front again,
+// whatever the window manager activated when the box went away. The asking
+// window may be closed while the box is open.
+int execInFront(QDialog& box, QWidget* parent)
+{
+    const QPointer<QWidget> asking(parent);
+    const int result = box.exec();
+    if (asking && asking->isVisible()) {
+        asking->raise();
+        asking->activateWindow();
+    }
+    return result;
+}
+
 Answer showBox(QWidget* parent, std::string_view text, Buttons buttons, std::string_view title, Icon icon)
 {
     QMessageBox::StandardButtons shown = QMessageBox::Ok;
@@ -55,7 +70,8 @@ Answer showBox(QWidget* parent, std::string_view text, Buttons buttons, std::str
     box.setTextFormat(Qt::PlainText);
     // The first button is the default, as in the system's message boxes.
     box.setDefaultButton(first);
-    switch (box.exec()) {
+    const int result = execInFront(box, parent);
+    switch (result) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -75,20 +91,27 @@ Answer showBox(QWidget* parent, std::string_view text, Buttons buttons, std::str
 
 }  // namespace
 
+QWidget* QtPrompts::boxParent() const
+{
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr ? active : parent_;
+}
+
 void QtPrompts::Message(std::string_view text, std::string_view title, Icon icon)
 {
-    showBox(parent_, text, Buttons::Ok, title, icon);
+    showBox(boxParent(), text, Buttons::Ok, title, icon);
 }
 
 Answer QtPrompts::Ask(std::string_view text, Buttons buttons, std::string_view title, Icon icon)
 {
-    return showBox(parent_, text, buttons, title, icon);
+    return showBox(boxParent(), text, buttons, title, icon);
 }
 
 std::optional<std::string> QtPrompts::Input(std::string_view prompt, std::string_view title,
                                             std::string_view defaultText, bool masked)
 {
-    QInputDialog dialog(parent_);
+    QWidget* parent = boxParent();
+    QInputDialog dialog(parent);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(messageText(title));
     dialog.setLabelText(messageText(prompt));
@@ -96,7 +119,7 @@ std::optional<std::string> QtPrompts::Input(std::string_view prompt, std::string
     for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setTextValue(ToQString(defaultText));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (execInFront(dialog, parent) != QDialog::Accepted) return std::nullopt;
     return FromQString(dialog.textValue());
 }
 

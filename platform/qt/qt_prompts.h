@@ -7,6 +7,8 @@ class QWidget;
 
 namespace platform {
 
+// A box belongs to the window that asks: the application's active window,
+// else the parent given here (the main window).
 class QtPrompts final : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
@@ -19,6 +21,8 @@ public:
     void Beep() override;
 
 private:
+    QWidget* boxParent() const;
+
     QWidget* parent_;
 };
 
