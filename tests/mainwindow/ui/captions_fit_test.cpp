@@ -1,8 +1,8 @@
 // Every window the program builds, checked with the fonts the program installs:
-// each caption of a label, button, check box or radio button fits its control,
-// also the longest texts and fonts the controls get at run time, and disabled
-// captions stay readable on their background. A new window joins by one line
-// in the window table.
+// each caption of a label, button, check box or radio button fits the part of
+// its control that the window shows, also the longest texts and fonts the
+// controls get at run time, and disabled captions stay readable on their
+// background. A new window joins by one line in the window table.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -246,13 +246,16 @@ const std::vector<WindowCase>& Windows()
              return *new MapForm(p.session(), *surface, MapScreenSize{19200, 14400}, {}, p.window.get());
          },
          {
+             // The read-out's longest texts: three-digit degrees with
+             // two-digit minutes and seconds, and the four-character grid.
              [](Program&, QWidget& window) {
                  static_cast<MapForm&>(window).LabelLatLong().setText(platform::ToQString(
                      CursorReadout(-38.5, -177.25, false)));
              },
              [](Program&, QWidget& window) {
-                 static_cast<MapForm&>(window).LabelLatLong().setText(platform::ToQString(
-                     CursorReadout(-38.5125, -177.2625, true)));
+                 const std::string text = CursorReadout(-89.9997, -179.9997, true);
+                 EXPECT_NE(text.find("89d 59' 58\" S,  179d 59' 58\" W  Grid: AA00"), std::string::npos) << text;
+                 static_cast<MapForm&>(window).LabelLatLong().setText(platform::ToQString(text));
              },
          }},
         {"MapOptions",
@@ -366,6 +369,19 @@ bool CaptionArea(const QWidget& control, QRect& area, QString& text)
     return false;
 }
 
+// The part of a control's caption area that its parents show: each cuts what
+// lies past its edges, up to the window's client area (a main window's
+// central widget, below its menu bar).
+QRect VisiblePart(const QWidget& control, QRect area)
+{
+    const QWidget* child = &control;
+    while (!child->isWindow() && child->parentWidget() != nullptr && !child->parentWidget()->isWindow()) {
+        area = area.translated(child->pos()) & child->parentWidget()->rect();
+        child = child->parentWidget();
+    }
+    return area;
+}
+
 double Luminance(const QColor& colour)
 {
     auto linear = [](int channel) {
@@ -398,10 +414,11 @@ std::vector<std::string> CaptionProblems(QWidget& window)
         int flags = int(Qt::AlignLeft | Qt::AlignTop);
         if (WordWraps(*control)) flags |= Qt::TextWordWrap;
         const QRect needed = metrics.boundingRect(QRect(0, 0, area.width(), QWIDGETSIZE_MAX), flags, text);
-        if (needed.width() > area.width() || needed.height() > area.height()) {
+        const QRect shown = VisiblePart(*control, area);
+        if (needed.width() > shown.width() || needed.height() > shown.height()) {
             problems.push_back(what + " needs " + std::to_string(needed.width()) + "x" +
-                               std::to_string(needed.height()) + ", has " + std::to_string(area.width()) + "x" +
-                               std::to_string(area.height()));
+                               std::to_string(needed.height()) + ", has " + std::to_string(shown.width()) + "x" +
+                               std::to_string(shown.height()));
         }
 
         if (!control->isEnabled()) {
@@ -484,13 +501,20 @@ TEST(CaptionsFitTest, TheCheckFindsCutAndUnreadableCaptions)
     pale->setEnabled(false);
     auto* fits = new QPushButton(QStringLiteral("&OK"), &window);
     fits->setGeometry(0, 90, 200, 30);
+    // Wide and high enough itself, but half of it lies below its client area.
+    auto* client = new QWidget(&window);
+    client->setGeometry(0, 180, 300, 20);
+    auto* below = new QLabel(QStringLiteral("Below"), client);
+    below->setObjectName(QStringLiteral("Below"));
+    below->setGeometry(0, 10, 200, 20);
 
     const std::vector<std::string> problems = CaptionProblems(window);
-    ASSERT_EQ(problems.size(), 3u) << Joined(problems);
+    ASSERT_EQ(problems.size(), 4u) << Joined(problems);
     EXPECT_NE(problems[0].find("Cut"), std::string::npos);
     EXPECT_NE(problems[1].find("Indicator"), std::string::npos);
     EXPECT_NE(problems[2].find("Pale"), std::string::npos);
     EXPECT_NE(problems[2].find("disabled"), std::string::npos);
+    EXPECT_NE(problems[3].find("Below"), std::string::npos);
 }
 
 }  // namespace

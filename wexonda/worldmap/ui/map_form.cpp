@@ -98,7 +98,10 @@ MapForm::MapForm(Session& session, QtMapSurface& surface, MapScreenSize screen, 
         SyncFromState();
     });
 
-    const int row1 = 410;
+    // Below the map the rows are packed so that the read-out, the lowest,
+    // stays inside the client area that the fixed window size leaves under
+    // the menu bar.
+    const int row1 = 408;
     auto* callCaption = new QLabel(QStringLiteral("Callsign:"), client);
     callCaption->setGeometry(8, row1 + 3, 56, 20);
     callInput_ = new QComboBox(client);
@@ -143,12 +146,12 @@ MapForm::MapForm(Session& session, QtMapSurface& surface, MapScreenSize screen, 
         session_.main.view->FocusCallInput();
     });
 
-    const int row2 = 440;
+    const int row2 = 434;
     auto* instruction = new QLabel(QStringLiteral("Left-Click map to show path, Right-Click to re-center and zoom"), client);
-    instruction->setGeometry(8, row2, 420, 20);
+    instruction->setGeometry(8, row2, 420, 16);
     labelLatLong_ = new QLabel(client);
     labelLatLong_->setObjectName(QStringLiteral("LabelLatLong"));
-    labelLatLong_->setGeometry(8, row2 + 20, 800, 20);
+    labelLatLong_->setGeometry(8, row2 + 16, 800, 16);
     labelLatLong_->setFont(QFont(QStringLiteral("Liberation Mono"), 9));
 
     canvas_->SetMouseDown([this](int button, double x, double y) {
