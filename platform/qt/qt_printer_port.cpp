@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/qt/qt_text.h"
 
@@ -48,6 +49,21 @@ void SetLetterPortrait(QPrinter& printer)
 {
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
+}
+
+// Writes the printer's job into a PDF file on Letter portrait with the same
+// margin on every side.
+void SetPdfOutput(QPrinter& printer, const std::filesystem::path& file, double margin)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.string())));
+    SetLetterPortrait(printer);
+    printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Inch);
+}
+
+void SetDocName(QPrinter& printer, std::string_view jobName)
+{
+    printer.setDocName(ToQString(PrintDocumentName(jobName)));
 }
 
 // The lines of a text: split at LF, a CR before it dropped.
@@ -116,7 +132,7 @@ bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobNa
 
     // A job of its own: an open text job stays as it is.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ToQString(jobName));
+    SetDocName(printer, jobName);
     if (Installed(chosenPrinter_)) printer.setPrinterName(ToQString(chosenPrinter_));
     QPrintDialog dialog(&printer, dialogParent_);
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -147,6 +163,10 @@ std::optional<PrinterInfo> QtPrinterPort::Printer() const
     if (pdf_) {
         return PrinterInfo{pdf_->printerName, 8.5 - 2 * pdf_->margin, 11 - 2 * pdf_->margin};
     }
+    if (chosenPdf_) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(chosenPdf_->filename().string()));
+        return PrinterInfo{FromQString(name), 8.5 - 2 * kChosenPdfMargin, 11 - 2 * kChosenPdfMargin};
+    }
     // A default QPrinter without an installed printer writes PDF silently:
     // that is no printer.
     const std::string name = currentPrinterName();
@@ -164,7 +184,7 @@ std::optional<PrinterInfo> QtPrinterPort::PrintableArea(bool landscape) const
 {
     const std::optional<PrinterInfo> portrait = Printer();
     if (!portrait || !landscape) return portrait;
-    if (pdf_) return PrinterInfo{portrait->name, portrait->printableHeight, portrait->printableWidth};
+    if (writesPdf()) return PrinterInfo{portrait->name, portrait->printableHeight, portrait->printableWidth};
     QPrinter printer(QPrinterInfo::printerInfo(ToQString(portrait->name)), QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Landscape);
@@ -182,14 +202,9 @@ bool QtPrinterPort::PrintImageAt(std::string_view pngBytes, double left, double 
     // A job of its own: an open text job and its page stay as they are.
     QPrinter printer(QPrinter::HighResolution);
     std::filesystem::path file;
-    if (pdf_) {
-        ++jobsStarted_;
-        char number[16];
-        std::snprintf(number, sizeof number, "-%04d.pdf", jobsStarted_);
-        file = pdf_->folder / (pdf_->baseName + number);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.string())));
-        printer.setPageMargins(QMarginsF(pdf_->margin, pdf_->margin, pdf_->margin, pdf_->margin), QPageLayout::Inch);
+    if (writesPdf()) {
+        file = nextPdfFile();
+        SetPdfOutput(printer, file, pdfMargin());
     } else {
         const std::string name = currentPrinterName();
         if (name.empty()) return false;
@@ -197,7 +212,7 @@ bool QtPrinterPort::PrintImageAt(std::string_view pngBytes, double left, double 
     }
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setDocName(ToQString(jobName));
+    SetDocName(printer, jobName);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double dpiX = printer.logicalDpiX();
@@ -205,26 +220,68 @@ bool QtPrinterPort::PrintImageAt(std::string_view pngBytes, double left, double 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(left * dpiX, top * dpiY, width * dpiX, height * dpiY), picture);
     if (!painter.end()) return false;
-    if (pdf_) pdfFiles_.push_back(file);
+    if (!file.empty()) pdfFiles_.push_back(file);
     return true;
 }
 
 void QtPrinterPort::PrintSetup()
 {
     if (pdf_) return;
-    if (QPrinterInfo::availablePrinters().isEmpty()) return;
+    // Without an installed printer the dialog still offers a PDF file: the
+    // only way such a user can print.
     QPrinter printer(QPrinter::HighResolution);
-    const std::string current = currentPrinterName();
-    if (!current.empty()) printer.setPrinterName(ToQString(current));
+    printer.setDocName(QStringLiteral("Wexonda"));
+    if (chosenPdf_) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(chosenPdf_->string())));
+    } else if (const std::string current = currentPrinterName(); !current.empty()) {
+        printer.setPrinterName(ToQString(current));
+    }
     QPrintDialog dialog(&printer, dialogParent_);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (dialog.exec() != QDialog::Accepted) return;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString file = printer.outputFileName();
+        if (!file.isEmpty()) ChoosePdfFile(std::filesystem::path(QFile::encodeName(file).toStdString()));
+        return;
+    }
     const std::string chosen = FromQString(printer.printerName());
-    if (Installed(chosen)) chosenPrinter_ = chosen;
+    if (Installed(chosen)) {
+        chosenPrinter_ = chosen;
+        chosenPdf_.reset();
+    }
 }
+
+void QtPrinterPort::ChoosePdfFile(std::filesystem::path file)
+{
+    chosenPdf_ = std::move(file);
+    chosenPdfJobs_ = 0;
+}
+
+std::filesystem::path QtPrinterPort::nextPdfFile()
+{
+    if (pdf_) {
+        char number[16];
+        std::snprintf(number, sizeof number, "-%04d.pdf", ++jobsStarted_);
+        return pdf_->folder / (pdf_->baseName + number);
+    }
+    // The dialog asked before the chosen file is replaced; later jobs of the
+    // run must not replace the earlier ones.
+    if (chosenPdfJobs_++ == 0) return *chosenPdf_;
+    const std::filesystem::path& first = *chosenPdf_;
+    for (int n = 2;; ++n) {
+        std::filesystem::path next = first;
+        next.replace_filename(first.stem().string() + "-" + std::to_string(n) + first.extension().string());
+        // A folder that cannot be read: the job's own open reports it.
+        std::error_code error;
+        if (!std::filesystem::exists(next, error) || error) return next;
+    }
+}
+
+double QtPrinterPort::pdfMargin() const { return pdf_ ? pdf_->margin : kChosenPdfMargin; }
 
 void QtPrinterPort::SetOrigin(double left, double top)
 {
@@ -263,22 +320,16 @@ int QtPrinterPort::openJob()
 {
     auto job = std::make_unique<Job>();
     QPrinter& printer = job->printer;
-    ++jobsStarted_;
-    if (pdf_) {
-        char number[16];
-        std::snprintf(number, sizeof number, "-%04d.pdf", jobsStarted_);
-        job->file = pdf_->folder / (pdf_->baseName + number);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(job->file.string())));
-        SetLetterPortrait(printer);
-        printer.setPageMargins(QMarginsF(pdf_->margin, pdf_->margin, pdf_->margin, pdf_->margin), QPageLayout::Inch);
+    if (writesPdf()) {
+        job->file = nextPdfFile();
+        SetPdfOutput(printer, job->file, pdfMargin());
     } else {
         const std::string name = currentPrinterName();
         if (name.empty()) return kPrinterNone;
         printer.setPrinterName(ToQString(name));
         SetLetterPortrait(printer);
     }
-    printer.setDocName(QStringLiteral("Wexonda"));
+    SetDocName(printer, "Wexonda");
     if (!job->painter.begin(&printer)) return kPrinterFailed;
     job->dpiX = printer.logicalDpiX();
     job->dpiY = printer.logicalDpiY();
@@ -350,8 +401,15 @@ int QtPrinterPort::EndJob()
     x_ = originLeft_;
     y_ = originTop_;
     if (!job->painter.end()) return kPrinterFailed;
-    if (pdf_) pdfFiles_.push_back(job->file);
+    if (!job->file.empty()) pdfFiles_.push_back(job->file);
     return 0;
+}
+
+std::string PrintDocumentName(std::string_view jobName)
+{
+    std::string name(jobName);
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; }, '-');
+    return name;
 }
 
 }  // namespace platform

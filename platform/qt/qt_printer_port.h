@@ -1,5 +1,5 @@
 // The printer through Qt: pictures after the print dialog, and text jobs on
-// the chosen printer or, in PDF mode, into one PDF file per job.
+// the chosen printer or into PDF files, one per job.
 #pragma once
 
 #include <filesystem>
@@ -36,7 +36,8 @@ public:
 
     // Asks for the printer in the print dialog (preset with the chosen one);
     // false when the user cancels, the bytes are not a picture, or the
-    // printer cannot start the job.
+    // printer cannot start the job. The job's name, made fit to be a file
+    // name, is what the dialog proposes for a PDF file.
     bool PrintImage(std::string_view pngBytes, std::string_view jobName) override;
 
     std::optional<PrinterInfo> Printer() const override;
@@ -44,7 +45,16 @@ public:
     // In PDF mode the page is a job file of its own, like a text job's.
     bool PrintImageAt(std::string_view pngBytes, double left, double top, double width, double height,
                       bool landscape, std::string_view jobName) override;
+    // Also without an installed printer: "Print to File (PDF)" there chooses
+    // a file as ChoosePdfFile does.
     void PrintSetup() override;
+    // Every later job (text or picture without a dialog) goes into a PDF
+    // file instead of a printer: the first into file itself, each later one
+    // into file's name with "-2", "-3", ... before the extension, at the
+    // first number no file holds. The port reports the file's name as its
+    // printer, with a margin of kChosenPdfMargin on every side.
+    void ChoosePdfFile(std::filesystem::path file);
+    static constexpr double kChosenPdfMargin = 0.25;  // inches
 
     void SetOrigin(double left, double top) override;
     void SetFont(const PrinterFont& font) override;
@@ -58,17 +68,24 @@ public:
     bool JobOpen() const override { return job_ != nullptr; }
     int EndJob() override;
 
-    // PDF mode: the files of the jobs ended so far, in order.
+    // PDF mode or a chosen PDF file: the files of the jobs ended so far, in
+    // order.
     const std::vector<std::filesystem::path>& PdfFiles() const { return pdfFiles_; }
 
 private:
     struct Job;
     int openJob();
     std::string currentPrinterName() const;
+    bool writesPdf() const { return pdf_ || chosenPdf_; }
+    // The file of the next PDF job, and the margin of its pages.
+    std::filesystem::path nextPdfFile();
+    double pdfMargin() const;
 
     QWidget* dialogParent_;
     std::optional<PdfMode> pdf_;
     std::string chosenPrinter_;  // empty: the system's default
+    std::optional<std::filesystem::path> chosenPdf_;
+    int chosenPdfJobs_ = 0;
     std::unique_ptr<Job> job_;
     PrinterFont font_{"Arial", 10, false, false};
     double originLeft_ = 0;
@@ -80,5 +97,9 @@ private:
     // Printable sizes by printer name: asking a printer is slow.
     mutable std::map<std::string, PrinterInfo> sizes_;
 };
+
+// A job's name as a document name: "/", "\" and ":" become "-", so the
+// name proposed for a PDF file of the job names no folder.
+std::string PrintDocumentName(std::string_view jobName);
 
 }  // namespace platform

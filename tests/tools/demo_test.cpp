@@ -203,6 +203,14 @@ struct Program {
         QTest::keyClick(&window->CallInput(), Qt::Key_Return);
         QApplication::processEvents();
     }
+    // The start-up without its tip, until the main window is on screen.
+    bool Start()
+    {
+        WriteFile(ts.Work() / "wexonda.cfg", "SHOWTIPS= 0\r\n");
+        wexonda::StartupSequence(*ts.session, std::time(nullptr));
+        QApplication::processEvents();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
     bool Shown(const char* name) const
     {
         QWidget* widget = window->findChild<QWidget*>(QString::fromLatin1(name));
@@ -227,10 +235,7 @@ std::string Lower(std::string text)
 TEST_F(DemoCdTest, ProgramFindsEveryFileAndShowsInterestsPhotoAndBiography)
 {
     Program p(Root());
-    WriteFile(p.ts.Work() / "wexonda.cfg", "SHOWTIPS= 0\r\n");
-    wexonda::StartupSequence(*p.ts.session, std::time(nullptr));
-    QApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.window.get()));
+    ASSERT_TRUE(p.Start());
 
     const std::string startup = p.Display();
     EXPECT_EQ(Lower(startup).find("not found"), std::string::npos) << startup;
@@ -291,6 +296,28 @@ TEST_F(DemoCdTest, ProgramFindsEveryFileAndShowsInterestsPhotoAndBiography)
     const QString screenshot = QStringLiteral(WEXONDA_SCREENSHOT_DIR "/demo_photo.png");
     p.LookUp(photoCall);
     EXPECT_TRUE(p.window->grab().save(screenshot));
+}
+
+// A non-U.S. lookup fits that country's map into the small map box like the
+// U.S. one, clear of the world-map picture below it.
+TEST_F(DemoCdTest, ANonUsMapStaysClearOfTheWorldMapPicture)
+{
+    Program p(Root());
+    ASSERT_TRUE(p.Start());
+    const QWidget* map = p.window->findChild<QWidget*>(QStringLiteral("Map"));
+    const QWidget* world = p.window->findChild<QWidget*>(QStringLiteral("WorldMapIcon"));
+    ASSERT_TRUE(map != nullptr && world != nullptr);
+
+    for (const std::string call : {"G4ABC", "JA1XYZ", "VK2ABC", "K1ABC"}) {
+        SCOPED_TRACE(call);
+        p.LookUp(call);
+        ASSERT_TRUE(p.Shown("Map"));
+        ASSERT_TRUE(world->isVisible());
+        EXPECT_LE(map->width(), 89);
+        EXPECT_LE(map->height(), 57);
+        EXPECT_FALSE(map->geometry().intersects(world->geometry()))
+            << map->geometry().y() << "+" << map->height() << " over " << world->geometry().y();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <QRectF>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -152,10 +153,15 @@ constexpr double kUsOutline[][2] = {
     {-84.7, 45.8},  {-88.0, 46.6},  {-89.5, 48.0},  {-95.2, 49.0},  {-123.0, 49.0},
 };
 
+// Every map's canvas is the size of the U.S. map, as on the real CD, so the
+// main window fits each one into its map box alike.
+constexpr int kMapWidth = 160;
+constexpr int kMapHeight = 92;
+
 QImage UsMap()
 {
-    constexpr int kWidth = 160;
-    constexpr int kHeight = 92;
+    constexpr int kWidth = kMapWidth;
+    constexpr int kHeight = kMapHeight;
     constexpr double kWest = -126.0;
     constexpr double kEast = -65.0;
     constexpr double kNorth = 50.5;
@@ -179,14 +185,18 @@ QImage CountryMap(std::string_view code)
 {
     if (code == "us") return UsMap();
     std::uint32_t state = Hash(code) | 1u;
-    // Some countries wider than high, some higher than wide.
-    const int width = 100 + static_cast<int>(Step(state) % 61);
-    const int height = 60 + static_cast<int>(Step(state) % 91);
-    QImage image = Blank(width, height, kSea);
+    // Some countries wider than high, some higher than wide: the shape is
+    // scaled to fit the canvas with its proportions and centred in it.
+    const double shapeWidth = 100 + static_cast<int>(Step(state) % 61);
+    const double shapeHeight = 60 + static_cast<int>(Step(state) % 91);
+    const double scale = std::min({1.0, kMapWidth / shapeWidth, kMapHeight / shapeHeight});
+    const double width = shapeWidth * scale;
+    const double height = shapeHeight * scale;
+    QImage image = Blank(kMapWidth, kMapHeight, kSea);
     QPainter painter(&image);
-    DrawGrid(painter, width, height);
+    DrawGrid(painter, kMapWidth, kMapHeight);
 
-    const QPointF centre(width / 2.0, height / 2.0);
+    const QPointF centre(kMapWidth / 2.0, kMapHeight / 2.0);
     constexpr int kCorners = 16;
     QPolygonF land;
     for (int i = 0; i < kCorners; ++i) {

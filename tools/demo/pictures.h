@@ -12,7 +12,8 @@ namespace demo {
 
 // A small map of a country: land on sea with a grid and the capital marked.
 // "us" gets the outline of the lower 48 states; any other code a made-up
-// coastline whose shape and proportions follow from the code.
+// coastline whose shape and proportions follow from the code, centred on a
+// canvas of the U.S. map's size.
 QImage CountryMap(std::string_view code);
 
 // A head-and-shoulders figure on a coloured ground with the initials below,

@@ -229,6 +229,9 @@ void MenuPrintSearchResults_Click(Session& session)
 
     const std::string lastCall = state.fields[FieldCallsign];
     DisplayHit(session, lastCall);
+    // The hit buttons as a step onto the last row leaves them.
+    session.main.view->SetNextHitVisible(false);
+    session.main.view->SetPreviousHitVisible(n >= 2);
     session.main.view->SetPrintedCaption(platform::GeneralNumberText(printed) + " labels sent to printer.");
     if (printed > 0 &&
         prompts.Ask("Do you want the last page to eject from the printer now?  Answer No if you want to print labels "

@@ -35,6 +35,7 @@
 #include "wexonda/fieldsearch/session_hits.h"
 #include "wexonda/fieldsearch/ui/form_field_search.h"
 #include "wexonda/fieldsearch/ui/hit_grid_view.h"
+#include "wexonda/lookup/ui/display_text_widget.h"
 #include "wexonda/mainwindow/ui/form_configuration.h"
 #include "wexonda/mainwindow/ui/mainscrn.h"
 #include "wexonda/mainwindow/ui/program_windows.h"
@@ -504,6 +505,44 @@ TEST(FieldSearchWindowTest, RightClickPicksTheRowAndPrintReachesThePrinting)
     form.EditMenu().close();
     form.MenuCopySingle_Click();
     EXPECT_EQ(ClipboardBytes(), "\"K1AAE\", \"" + odd + "\", \"\", \"\", \"\", \"\", \"\", \"\", ");
+}
+
+// Printing the results from either window leaves the last row current
+// everywhere: the grid selects it, the main window shows its record, caption
+// and callsign, and the hit buttons are those of a step onto it.
+TEST(FieldSearchWindowTest, PrintingTheResultsLeavesTheLastRowShown)
+{
+    for (const bool fromMainWindow : {false, true}) {
+        SCOPED_TRACE(fromMainWindow ? "main window" : "field-search window");
+        FieldSearchProgram p;
+        FormFieldSearch& form = p.Open();
+        form.show();
+        p.Edit("InputName").setText(QStringLiteral("SMITH"));
+        p.Button("ButtonSearch").click();
+        ASSERT_EQ(p.Hits().Rows(), 11);
+        HitGridView& grid = form.Grid();
+        grid.resizeRowsToContents();
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 0)).center());
+        ASSERT_EQ(p.MainCaption(), "Hit 3 of  10");
+
+        p.ts.prompts.answers = {platform::Answer::Yes, platform::Answer::No};
+        QWidget& owner = fromMainWindow ? static_cast<QWidget&>(*p.window) : static_cast<QWidget&>(form);
+        p.In<QAction>(owner, "MenuPrintSearchResults").trigger();
+        QApplication::processEvents();
+
+        const std::string lastCall = p.Hits().Cell(10, 0);
+        EXPECT_EQ(p.Hits().Row(), 10);
+        EXPECT_EQ(grid.currentIndex().row(), 9);
+        EXPECT_TRUE(grid.selectionModel()->isRowSelected(9, {}));
+        EXPECT_FALSE(grid.selectionModel()->isRowSelected(2, {}));
+        EXPECT_EQ(p.MainCaption(), "Hit 10 of  10");
+        EXPECT_EQ(p.S().lookup.CurrentCall, lastCall);
+        EXPECT_NE(p.window->DisplayText().Text().find(lastCall), std::string::npos);
+        EXPECT_TRUE(p.MainButton("ButtonNextHit").isHidden());
+        EXPECT_FALSE(p.MainButton("ButtonPreviousHit").isHidden());
+        // The run went through to its end.
+        EXPECT_TRUE(p.In<QLabel>(*p.window, "labelPrinted").text().endsWith(QStringLiteral("labels sent to printer.")));
+    }
 }
 
 std::string ConfigText(FieldSearchProgram& p)

@@ -221,7 +221,12 @@ void ProgramWindows::ShowLabelLayout()
 void ProgramWindows::Print() { PrintButton_Click(session_); }
 void ProgramWindows::PrintToFile() { MenuPrintToFile_Click(session_); }
 void ProgramWindows::PrintToTabDelimitedFile() { MenuPrintToTabDelimitedFile_Click(session_); }
-void ProgramWindows::PrintSearchResults() { MenuPrintSearchResults_Click(session_); }
+void ProgramWindows::PrintSearchResults()
+{
+    MenuPrintSearchResults_Click(session_);
+    // The run leaves the last row current: the grid shows it.
+    if (fieldSearch_) fieldSearch_->Grid().ShowCurrentRow();
+}
 void ProgramWindows::EjectPage() { wexonda::EjectPage(session_); }
 void ProgramWindows::SkipLabels() { MenuSkipLabels_Click(session_); }
 
