@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/http_getter.h"
 #include "platform/number_text.h"
+#include "platform/server_text.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/online_lookup.h"
 #include "wexonda/state/session.h"
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The service's own text is shown with its control characters dropped;
     // the password shows up only when the reply itself holds it.
-    if (ServerTextForBox(parts[2]).find(kPassword) == std::string::npos) {
+    if (platform::ServerTextForBox(parts[2]).find(kPassword) == std::string::npos) {
         for (const auto& shown : test.prompts.shown) FUZZ_CHECK(shown.text.find(kPassword) == std::string::npos);
         FUZZ_CHECK(test.log.content.find(kPassword) == std::string::npos);
     }

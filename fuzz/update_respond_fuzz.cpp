@@ -1,7 +1,8 @@
 // The update server's messages through `Respond`, any bytes in any order:
-// every message gets exactly one reply, the password goes nowhere but the
-// login message, a refusal clears the account, and a run starts only from
-// the event loop, one at a time, with any base address.
+// every message gets exactly one reply, every text shown is bounded, the
+// password goes nowhere but the login message, a refusal clears the account,
+// and a run starts only from the event loop, one at a time, with any base
+// address.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/cp1252.h"
 #include "platform/http_getter.h"
 #include "platform/line_socket.h"
+#include "platform/server_text.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/state/session.h"
 #include "wexonda/updates/internet_updates.h"
@@ -22,6 +24,8 @@ namespace {
 using namespace wexonda;
 
 constexpr std::string_view kPassword = "Pw-Secret9";
+constexpr std::string_view kUnknownLead = "Unknown response: ";
+constexpr std::string_view kReceivedLead = "The following error message was received: \r\r";
 
 class RecordingSocket final : public platform::LineSocket {
 public:
@@ -78,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t sentBefore = sockets.sent.size();
         const bool refusal = platform::UpperCaseAscii(fuzzing::UpTo(message, " ")) == "BADLOGIN";
         updates.Respond(message);
+        // The server's text reaches the screen bounded, after a fixed lead-in.
+        FUZZ_CHECK(updates.Status().size() <= platform::kMaxShownServerText + kUnknownLead.size());
+        for (const auto& shown : test.prompts.shown) {
+            FUZZ_CHECK(shown.text.size() <= platform::kMaxShownServerText + kReceivedLead.size());
+        }
         FUZZ_CHECK(sockets.sent.size() == sentBefore + 1);
         const std::string& reply = sockets.sent.back();
         FUZZ_CHECK(reply == "BYE" || reply.rfind("LOGINSTRING ", 0) == 0);

@@ -3,6 +3,7 @@
 // errors carry the numbers and texts of the table below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -14,6 +15,12 @@ inline constexpr int kSocketReset = 10054;
 inline constexpr int kSocketTimedOut = 10060;
 inline constexpr int kSocketRefused = 10061;
 inline constexpr int kSocketHostNotFound = 11001;
+
+// A connection's messages are short: it holds at most this many unread bytes
+// (so no arrival is longer), and once more than this many have arrived on it
+// in all, it is closed after that arrival and reports kSocketAborted. A peer
+// that floods it costs no more than that.
+inline constexpr std::size_t kMaxLineSocketBytes = std::size_t{64} << 10;
 
 // The description that goes with an error number.
 inline std::string_view SocketErrorText(int number)

@@ -28,9 +28,22 @@ int errorNumber(QAbstractSocket::SocketError error)
 QtLineSocket::QtLineSocket(LineSocketEvents& events) : events_(events), socket_(new QTcpSocket)
 {
     QObject::connect(socket_, &QTcpSocket::connected, socket_, [this] { events_.SocketConnected(); });
+    // Qt stops reading from the network once this much waits unread.
+    socket_->setReadBufferSize(static_cast<qint64>(kMaxLineSocketBytes));
     QObject::connect(socket_, &QTcpSocket::readyRead, socket_, [this] {
         const QByteArray data = socket_->readAll();
-        if (!data.isEmpty()) events_.SocketDataArrival(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+        if (data.isEmpty()) return;
+        received_ += static_cast<std::size_t>(data.size());
+        const unsigned generation = generation_;
+        // The read buffer's limit bounds each arrival; it is still a message.
+        events_.SocketDataArrival(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+        // The handler ended this connection itself, or made a new one.
+        if (generation != generation_) return;
+        if (received_ > kMaxLineSocketBytes) {
+            // No exchange of this protocol is that long: the peer floods.
+            Close();
+            events_.SocketError(kSocketAborted, SocketErrorText(kSocketAborted));
+        }
     });
     QObject::connect(socket_, &QTcpSocket::bytesWritten, socket_, [this](qint64) {
         if (socket_->bytesToWrite() == 0) events_.SocketSendComplete();
@@ -64,6 +77,7 @@ void QtLineSocket::Connect(std::string_view host, std::uint16_t port)
 {
     Close();
     peerClosed_ = false;
+    received_ = 0;
     ++generation_;
     if (host.empty()) {
         // Reported from the event loop, as a failed name look-up would be.

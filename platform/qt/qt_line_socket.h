@@ -1,6 +1,7 @@
 // The line socket over QTcpSocket.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/line_socket.h"
@@ -28,6 +29,8 @@ private:
     // connection is dropped.
     unsigned generation_ = 0;
     bool peerClosed_ = false;
+    // Bytes taken in since the last Connect.
+    std::size_t received_ = 0;
 };
 
 class QtLineSocketFactory final : public LineSocketFactory {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/qt_http_getter.h"
+#include "platform/server_text.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/online_lookup.h"
@@ -344,7 +345,7 @@ TEST_F(OnlineLookupTest, TheServicesTextIsShownBoundedAndWithoutControlCharacter
         EXPECT_EQ(ts.prompts.shown[0].kind, "ask");
         EXPECT_EQ(ts.prompts.shown[0].text, c.shown + question);
         EXPECT_LE(c.shown.size(), 1000u);
-        EXPECT_EQ(wexonda::ServerTextForBox(c.body), c.shown);
+        EXPECT_EQ(platform::ServerTextForBox(c.body), c.shown);
     }
 }
 
@@ -466,19 +467,22 @@ TEST_F(OnlineLookupTest, AMissingPasswordAsksForBothAndAHalfAnswerIsNotEnough)
     EXPECT_TRUE(http.urls.empty());
 }
 
-TEST_F(OnlineLookupTest, AnUnusableServiceFailsLikeALostConnection)
+TEST_F(OnlineLookupTest, AnUnusableOrMissingServiceSendsNothingAndSaysWhy)
 {
     struct Case {
         const char* name;
         std::string address;
         bool withClient;
         bool logged;
+        std::string shown;
     };
+    const std::string notSetUp = "Online lookups are not set up: ONLINELOOKUPADDRESS= in wexonda-site.cfg is empty.";
     const std::vector<Case> cases = {
-        {"no address set", "", true, false},
-        {"plain http across the network", "http://lookup.example.net", true, true},
-        {"not an address", "ftp://lookup.example.net/x", true, true},
-        {"no HTTP client", "lookup.example.net", false, false},
+        {"no address set", "", true, false, notSetUp},
+        {"blanks only", " \t ", true, false, notSetUp},
+        {"plain http across the network", "http://lookup.example.net", true, true, kNoConnection},
+        {"not an address", "ftp://lookup.example.net/x", true, true, kNoConnection},
+        {"no HTTP client", "lookup.example.net", false, false, kNoConnection},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,7 +498,8 @@ TEST_F(OnlineLookupTest, AnUnusableServiceFailsLikeALostConnection)
 
         EXPECT_TRUE(http.urls.empty());
         ASSERT_EQ(ts.prompts.shown.size(), 1u);
-        EXPECT_EQ(ts.prompts.shown[0].text, kNoConnection);
+        EXPECT_EQ(ts.prompts.shown[0].text, c.shown);
+        EXPECT_EQ(ts.prompts.shown[0].title, "Wexonda Online Lookup Error");
         EXPECT_EQ(s.lookup.fields[wexonda::FieldCallsign], "");
         std::vector<std::string> lines = ts.log.Lines();
         if (c.logged) {

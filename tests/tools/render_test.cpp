@@ -268,17 +268,17 @@ TEST_F(RenderTool, ConfigurationAndUpdateFilesOfTheWorkingFolder)
     EXPECT_EQ(text.find("You must enter your callsign"), std::string::npos) << text;
 }
 
-// Online lookups switched on in the configuration: no request can be made,
-// so the lookup fails as over a lost connection and finds nothing.
-TEST_F(RenderTool, OnlineLookupsFailAsOverALostConnection)
+// Online lookups switched on in the configuration, but no service address:
+// no request is made, the lookup says why and finds nothing.
+TEST_F(RenderTool, OnlineLookupsWithoutAServiceSayItIsNotSetUp)
 {
     WriteDrive({kW1aw});
     WriteFile(Work() / "wexonda.cfg", "ONLINELOOKUPS=True\r\nUSERNAME=W1XYZ\r\nINTERNETPASSWORD=secret\r\n");
 
     Result result = Run({"W1AW"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("[message] Wexonda Online Lookup Error: Could not perform online lookup, check your "
-                              "Internet connection.\n"),
+    EXPECT_NE(result.err.find("[message] Wexonda Online Lookup Error: Online lookups are not set up: "
+                              "ONLINELOOKUPADDRESS= in wexonda-site.cfg is empty.\n"),
               std::string::npos)
         << result.err;
     std::vector<Block> blocks = ParseBlocks(result.out);

@@ -9,6 +9,7 @@
 
 #include <QTcpServer>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 #include "platform/qt/qt_http_getter.h"
 #include "platform/qt/qt_line_socket.h"
+#include "platform/server_text.h"
 #include "tests/support/database_builder.h"
 #include "tests/support/fake_http_server.h"
 #include "tests/support/fake_update_server.h"
@@ -76,12 +78,40 @@ std::uint16_t ClosedPort()
 
 class RecordingUpdatesView final : public wexonda::UpdatesView {
 public:
-    void SetStatus(std::string_view text) override { status.assign(text); }
+    void SetStatus(std::string_view text) override
+    {
+        status.assign(text);
+        longestStatus = std::max(longestStatus, text.size());
+    }
     void SetGetUpdatesEnabled(bool enabled) override { getUpdatesEnabled = enabled; }
     void SetCloseEnabled(bool enabled) override { closeEnabled = enabled; }
     std::string status;
+    std::size_t longestStatus = 0;
     bool getUpdatesEnabled = false;
     bool closeEnabled = true;
+};
+
+// Sockets that only record what they were asked to do.
+class RecordingSockets final : public platform::LineSocketFactory {
+public:
+    std::vector<std::string> calls;
+    std::unique_ptr<platform::LineSocket> Make(platform::LineSocketEvents&) override
+    {
+        return std::make_unique<Socket>(calls);
+    }
+
+private:
+    class Socket final : public platform::LineSocket {
+    public:
+        explicit Socket(std::vector<std::string>& calls) : calls_(calls) {}
+        void Connect(std::string_view host, std::uint16_t) override { calls_.push_back("connect " + std::string(host)); }
+        void Send(std::string_view bytes) override { calls_.push_back("send " + std::string(bytes)); }
+        void Close() override {}
+        bool IsClosed() const override { return true; }
+
+    private:
+        std::vector<std::string>& calls_;
+    };
 };
 
 // A 64-byte reply body whose response is the HTTP text given.
@@ -125,7 +155,7 @@ protected:
     // a test lists the due months itself.
     void Make(std::uint16_t port)
     {
-        wexonda::UpdatesSetup setup{sockets, getter, views, wexonda::QtPostedCall(), wexonda::QtEventWait()};
+        wexonda::UpdatesSetup setup{*socketsInUse, getter, views, wexonda::QtPostedCall(), wexonda::QtEventWait()};
         setup.port = port;
         setup.audit = [this] {
             ++audits;
@@ -190,6 +220,7 @@ protected:
 
     TestSession ts{"CD"};
     platform::QtLineSocketFactory sockets;
+    platform::LineSocketFactory* socketsInUse = &sockets;
     platform::QtHttpGetter getter{30000, std::chrono::milliseconds(400)};
     wexonda::HeadlessDownloadViews views;
     RecordingUpdatesView view;
@@ -330,6 +361,169 @@ TEST_F(InternetUpdatesTest, BadLoginClearsTheAccountAndSaysBye)
     EXPECT_EQ(ts.log.content.find("Error"), std::string::npos);
 }
 
+TEST_F(InternetUpdatesTest, TheServersTextIsShownBounded)
+{
+    struct Case {
+        const char* name;
+        std::string message;
+        std::string status;
+        std::optional<std::string> box;
+    };
+    const std::string megabyte(1u << 20, 'x');
+    const std::string received = "The following error message was received: \r\r";
+    const std::vector<Case> cases = {
+        {"a 1 MB refusal", "BADLOGIN " + megabyte, std::string(997, 'x') + "...", received + std::string(997, 'x') + "..."},
+        {"a refusal with control characters", "BADLOGIN a\x01\tb\r\nc\x7f\x1b", "ab\r\nc", received + "ab\r\nc"},
+        {"a 1 MB unknown reply", "ZZZ " + megabyte, "Unknown response: ZZZ " + std::string(993, 'x') + "...",
+         std::nullopt},
+        {"an unknown reply with control characters", std::string("ZZZ\x07 \x00q", 7), "Unknown response: ZZZ q",
+         std::nullopt},
+    };
+    Make(ClosedPort());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts.prompts.shown.clear();
+        updates->Respond(c.message);
+        EXPECT_EQ(view.status, c.status);
+        EXPECT_EQ(updates->Status(), c.status);
+        if (c.box) {
+            EXPECT_EQ(Messages(), std::vector<std::string>{*c.box});
+        } else {
+            EXPECT_TRUE(Messages().empty());
+        }
+    }
+}
+
+TEST_F(InternetUpdatesTest, AFloodingServerEndsTheDialogueWithBoundedTexts)
+{
+    const std::string unknown = "Unknown response: ";
+    const std::string received = "The following error message was received: \r\r";
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool refusal;
+    };
+    const std::vector<Case> cases = {
+        {"16 MiB without a message end", std::string(16u << 20, 'x'), false},
+        {"a 1 MB refusal", "BADLOGIN " + std::string(1u << 20, 'r'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUpdateServer server;
+        server.loginReply = c.reply;
+        due = std::vector<std::string>{};
+        S().account = {};
+        ts.prompts.shown.clear();
+        ts.log.content.clear();
+        Make(server.Port());
+        view.longestStatus = 0;
+        GetUpdates();
+        ASSERT_TRUE(SpinUntil([&] { return view.status.rfind("Error #", 0) == 0; }));
+
+        // More than a connection may take in ends it as a socket error does.
+        EXPECT_EQ(view.status, "Error #: 10053, Connection is aborted due to timeout or other failure");
+        EXPECT_EQ(ts.log.Lines().back(), "Error:  10053: Connection is aborted due to timeout or other failure");
+        EXPECT_LE(view.longestStatus, platform::kMaxShownServerText + unknown.size());
+        bool refused = false;
+        for (const auto& shown : ts.prompts.shown) {
+            EXPECT_LE(shown.text.size(), platform::kMaxShownServerText + received.size());
+            refused = refused || shown.text.rfind(received, 0) == 0;
+        }
+        EXPECT_EQ(refused, c.refusal);
+        EXPECT_FALSE(RunEnded());
+        updates.reset();
+    }
+}
+
+TEST_F(InternetUpdatesTest, EmptyServerSettingSaysSoBeforeAnyQuestion)
+{
+    RecordingSockets recording;
+    socketsInUse = &recording;
+    const std::string notSetUp = "Updates are not set up: UPDATESERVERHOST= in wexonda-site.cfg is empty.";
+    for (const char* host : {"", "  "}) {
+        SCOPED_TRACE(std::string("'") + host + "'");
+        S().site.UpdateServerHost = host;
+        ts.prompts.shown.clear();
+        Make(ClosedPort());
+        GetUpdates();
+        EXPECT_EQ(Messages(), std::vector<std::string>{notSetUp});
+        EXPECT_EQ(ts.prompts.shown.size(), 1u);
+        EXPECT_EQ(S().account.AccountUserName, "");
+        // Also before the database's date is looked at.
+        fs::remove(ts.Drive('D') / "ham0" / "wexonda.dat");
+    }
+    EXPECT_TRUE(recording.calls.empty());
+    updates.reset();
+}
+
+// The Get Updates questions: which are asked, what they accept, and when
+// the dialogue goes on to the server.
+TEST_F(InternetUpdatesTest, TheGetUpdatesQuestions)
+{
+    struct Case {
+        const char* name;
+        std::string user;      // stored before
+        std::string password;  // stored before
+        std::deque<std::optional<std::string>> inputs;
+        std::vector<std::string> asked;  // what the boxes were, in order
+        bool connects;
+        std::string userAfter;
+    };
+    const std::string mismatch = "w1abc, w1abd\r\nSorry, you entered 2 different callsigns.  Please try again.";
+    const std::vector<Case> cases = {
+        {"stored user name and password", "K1ABC", "1234567", {"me@x.org"}, {"date", "email", "firewall"}, true,
+         "K1ABC"},
+        {"a letters-only password is asked again", "K1ABC", "abcdefg", {"7654321", ""},
+         {"date", "password", "email", "firewall"}, true, "K1ABC"},
+        {"a 5-character password is asked again", "K1ABC", "12345", {"7654321", ""},
+         {"date", "password", "email", "firewall"}, true, "K1ABC"},
+        {"an e-mail address as the callsign, then lower and padded upper case", "", "",
+         {"me@x.org", "w1abc", " W1ABC ", "pw1", ""},
+         {"date", "call", "not e-mail", "call", "confirm", "password", "email", "firewall"}, true, "w1abc"},
+        {"two different callsigns", "", "", {"w1abc", "w1abd", "w1abc", "W1ABC", "pw1", ""},
+         {"date", "call", "confirm", mismatch, "call", "confirm", "password", "email", "firewall"}, true, "w1abc"},
+        {"an empty callsign", "", "", {""}, {"date", "call"}, false, ""},
+        {"a cancelled callsign", "", "", {std::nullopt}, {"date", "call"}, false, ""},
+        {"an empty password", "", "", {"w1abc", "w1abc", ""}, {"date", "call", "confirm", "password"}, false,
+         "w1abc"},
+        {"a cancelled password", "K1ABC", "", {std::nullopt}, {"date", "password"}, false, "K1ABC"},
+    };
+    auto what = [](const testing_support::FakePrompts::Shown& shown) -> std::string {
+        const std::vector<std::pair<std::string, std::string>> starts = {
+            {"Please enter your CALLSIGN.", "call"},
+            {"Please confirm your callsign", "confirm"},
+            {"Please enter your Wexonda PASSWORD.", "password"},
+            {"Please enter your current email address", "email"},
+            {"It looks like you typed your e-mail address", "not e-mail"},
+            {"Wexonda will now try to contact the server", "firewall"},
+        };
+        if (shown.kind == "ask") return "date";
+        for (const auto& [start, name] : starts) {
+            if (shown.text.rfind(start, 0) == 0) return name;
+        }
+        return shown.text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSockets recording;
+        socketsInUse = &recording;
+        Make(ClosedPort());
+        S().account = {c.user, c.password, "", ""};
+        ts.prompts.shown.clear();
+        ts.prompts.answers = {platform::Answer::Yes};
+        ts.prompts.inputs = c.inputs;
+        updates->CommandGetUpdates_Click();
+
+        std::vector<std::string> asked;
+        for (const auto& shown : ts.prompts.shown) asked.push_back(what(shown));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(recording.calls,
+                  c.connects ? std::vector<std::string>{"connect 127.0.0.1"} : std::vector<std::string>{});
+        EXPECT_EQ(S().account.AccountUserName, c.userAfter);
+        updates.reset();
+    }
+}
+
 TEST_F(InternetUpdatesTest, NoListenerEndsInTheRefusedText)
 {
     due = std::vector<std::string>{};
@@ -417,7 +611,14 @@ TEST_F(InternetUpdatesTest, RefusedArchiveIsNeitherInstalledNorKept)
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(ts.Work())) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{});
-    EXPECT_NE(ts.log.content.find("  Didn't extract properly\r\n"), std::string::npos);
+    // Each refusal says why, on the line after.
+    const std::vector<std::string> lines = ts.log.Lines();
+    std::vector<std::string> reasons;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i] == "  Didn't extract properly") reasons.push_back(lines[i + 1]);
+    }
+    EXPECT_EQ(reasons, (std::vector<std::string>{"  the archive's signature is not the publisher's",
+                                                 "  the archive carries no signature"}));
 }
 
 // One transfer through GetFile against the fake web server.

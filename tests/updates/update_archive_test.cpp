@@ -37,6 +37,11 @@ std::map<std::string, std::string> Contents(const fs::path& folder)
         const std::string name = entry.path().filename().string();
         if (fs::is_symlink(entry.symlink_status())) {
             files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (fs::is_directory(entry.symlink_status())) {
+            files[name] = "<folder>";
+            for (const auto& inner : fs::directory_iterator(entry.path())) {
+                files[name + "/" + inner.path().filename().string()] = ReadFile(inner.path());
+            }
         } else {
             files[name] = ReadFile(entry.path());
         }
@@ -90,6 +95,46 @@ TEST_F(UpdateArchiveTest, ValidArchiveInstallsTheMonthsPairOnly)
         const std::map<std::string, std::string> expected = {
             {"wexonda.cfg", "KEEP=1\r\n"}, {kMonth + ".DAT", data}, {kMonth + ".IDX", index}};
         EXPECT_EQ(Contents(folder), expected);
+    }
+}
+
+TEST_F(UpdateArchiveTest, AMonthIsInstalledWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        bool oldIndex;      // an index of the month is there before
+        bool folderAtData;  // a folder stands at the data file's name
+        ArchiveOutcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"over an old pair", true, false, ArchiveOutcome::Installed},
+        {"data file blocked, old index", true, true, ArchiveOutcome::CannotWrite},
+        {"data file blocked, no index", false, true, ArchiveOutcome::CannotWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteFile(folder / "wexonda.cfg", "KEEP=1\r\n");
+        if (c.oldIndex) WriteFile(folder / (kMonth + ".IDX"), "old index");
+        if (c.folderAtData) {
+            fs::create_directories(folder / (kMonth + ".DAT"));
+            WriteFile(folder / (kMonth + ".DAT") / "inside", "planted");
+        } else {
+            WriteFile(folder / (kMonth + ".DAT"), "old data");
+        }
+        const std::map<std::string, std::string> before = Contents(folder);
+
+        EXPECT_EQ(Install(Signed(Good())), c.outcome);
+
+        if (c.outcome == ArchiveOutcome::Installed) {
+            const std::map<std::string, std::string> expected = {
+                {"wexonda.cfg", "KEEP=1\r\n"}, {kMonth + ".DAT", data}, {kMonth + ".IDX", index}};
+            EXPECT_EQ(Contents(folder), expected);
+        } else {
+            // Neither the new index beside the old data nor a kept copy stays.
+            EXPECT_EQ(Contents(folder), before);
+        }
     }
 }
 

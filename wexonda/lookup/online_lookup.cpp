@@ -3,13 +3,13 @@
 // The request URL carries the password, so it is never logged or shown.
 #include "wexonda/lookup/online_lookup.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
 
 #include "platform/cp1252.h"
+#include "platform/server_text.h"
 #include "platform/text.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record.h"
@@ -25,8 +25,6 @@ constexpr std::string_view kNotFoundPrefix = "NOT FOUND:";
 constexpr std::string_view kErrorPrefix = "ERROR:";
 // A record is a few kilobytes; more is no reply, and the transfer stops there.
 constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
-// The most of the service's own text a message box shows.
-constexpr std::size_t kMaxShownServerText = 1000;
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -171,23 +169,6 @@ std::string requestReply(Session& session, std::string_view call)
 
 }  // namespace
 
-std::string ServerTextForBox(std::string_view text)
-{
-    std::string shown;
-    shown.reserve(std::min(text.size(), kMaxShownServerText));
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\r' && c != '\n') || byte == 0x7F) continue;
-        if (shown.size() == kMaxShownServerText) {
-            shown.resize(kMaxShownServerText - 3);
-            shown += "...";
-            break;
-        }
-        shown += c;
-    }
-    return shown;
-}
-
 std::string OnlineRequestPath(std::string_view user, std::string_view password, std::string_view call)
 {
     auto encode = [](std::string& out, std::string_view value) {
@@ -287,13 +268,16 @@ bool OnlineLookup(Session& session, std::string_view call)
         }
 
         if (lookup.RecordText.empty()) {
-            prompts.Message("Could not perform online lookup, check your Internet connection.", kLookupErrorTitle,
-                            platform::Icon::Exclamation);
+            // With no service set up, the connection is not what to check.
+            prompts.Message(platform::TrimBlanksAndTabs(session.site.OnlineLookupAddress).empty()
+                                ? "Online lookups are not set up: ONLINELOOKUPADDRESS= in wexonda-site.cfg is empty."
+                                : "Could not perform online lookup, check your Internet connection.",
+                            kLookupErrorTitle, platform::Icon::Exclamation);
         }
         if (startsWith(lookup.RecordText, kNotFoundPrefix)) lookup.RecordText.clear();
         if (startsWith(lookup.RecordText, kErrorPrefix)) {
             platform::Answer answer =
-                prompts.Ask(ServerTextForBox(lookup.RecordText) + "  Your current user name is '" +
+                prompts.Ask(platform::ServerTextForBox(lookup.RecordText) + "  Your current user name is '" +
                                 account.AccountUserName +
                                 "'.  Do you want to re-enter your user name and/or password?",
                             platform::Buttons::YesNo, kLookupErrorTitle, platform::Icon::Exclamation);

@@ -15,11 +15,6 @@ bool OnlineLookup(Session& session, std::string_view call);
 
 void PromptOnlineCredentials(Session& session);
 
-// The service's own text as a message box shows it: control characters other
-// than CR and LF dropped, and cut to at most 1,000 characters, the last three
-// of them "..." when it was longer.
-std::string ServerTextForBox(std::string_view text);
-
 // "/call?username=...&password=...&rawlookup=1&callsign=...&program=WexondaCallsignLookup",
 // each value encoded as a URL query component.
 std::string OnlineRequestPath(std::string_view user, std::string_view password, std::string_view call);

@@ -10,6 +10,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/number_text.h"
+#include "platform/server_text.h"
 #include "platform/text.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/state/session.h"
@@ -25,7 +26,12 @@ constexpr std::string_view kInstallDatabaseFirst =
 constexpr std::string_view kRefusedText = "Connection is forcefully rejected";
 constexpr std::string_view kRefusedShown =
     "Could not establish connection.  Possible Internet congestion, please try again later.";
+constexpr std::string_view kUpdatesNotSetUp =
+    "Updates are not set up: UPDATESERVERHOST= in wexonda-site.cfg is empty.";
 constexpr int kInstallPollMs = 20;
+// The status keeps its latest text only: a run appends to it, and a box of
+// megabytes helps no one.
+constexpr std::size_t kMaxStatusBytes = std::size_t{64} << 10;
 constexpr auto kArchiveRemovalTime = std::chrono::seconds(5);
 
 // The time of day hh:mm:ss.
@@ -106,13 +112,14 @@ void InternetUpdates::SetView(UpdatesView* view)
 
 void InternetUpdates::setStatus(std::string_view text)
 {
-    status_.assign(text);
+    status_.assign(text.substr(text.size() > kMaxStatusBytes ? text.size() - kMaxStatusBytes : 0));
     view_->SetStatus(status_);
 }
 
 void InternetUpdates::appendStatus(std::string_view text)
 {
     status_.append(text);
+    if (status_.size() > kMaxStatusBytes) status_.erase(0, status_.size() - kMaxStatusBytes);
     view_->SetStatus(status_);
 }
 
@@ -137,6 +144,12 @@ void InternetUpdates::CommandGetUpdates_Click()
 {
     platform::Prompts& prompts = session_.services.prompts;
     Account& account = session_.account;
+
+    // No server to ask: say so before asking the user anything.
+    if (platform::TrimBlanksAndTabs(session_.site.UpdateServerHost).empty()) {
+        prompts.Message(kUpdatesNotSetUp);
+        return;
+    }
 
     // The database is dated once: this month is the one the login carries.
     const std::optional<std::tm> dbTime = DatabaseFileTime(session_);
@@ -248,12 +261,14 @@ void InternetUpdates::Respond(std::string_view message)
     } else if (command == "BADLOGIN") {
         session_.account.AccountUserName.clear();
         session_.account.AccountPassword.clear();
-        setStatus(rest);
-        session_.services.prompts.Message("The following error message was received: \r\r" + std::string(rest));
+        // The server's text is shown bounded: anyone on the path can write it.
+        const std::string shown = platform::ServerTextForBox(rest);
+        setStatus(shown);
+        session_.services.prompts.Message("The following error message was received: \r\r" + shown);
         sendLogin("BYE");
         setGetUpdatesEnabled(true);
     } else {
-        setStatus("Unknown response: " + std::string(message));
+        setStatus("Unknown response: " + platform::ServerTextForBox(message));
         sendLogin("BYE");
         setGetUpdatesEnabled(true);
     }
@@ -371,6 +386,9 @@ void InternetUpdates::GetNeededFiles(const std::string& baseURL)
                 appendStatus("OK.\r\n");
             } else {
                 WriteLog(session_, "  Didn't extract properly");
+                if (outcome != ArchiveOutcome::Installed) {
+                    WriteLog(session_, "  " + std::string(DescribeArchiveOutcome(outcome)));
+                }
                 appendStatus("Could not extract files.\r\n");
                 extractionFailed = true;
             }

@@ -180,9 +180,34 @@ ArchiveOutcome InstallArchiveBytes(std::string_view bytes, const fs::path& folde
     if (!written[0] || !written[1]) return ArchiveOutcome::BadEntries;
 
     // The index goes first: a data file in place means its index is too.
-    if (::rename(temporaries[1].c_str(), finals[1].c_str()) != 0) return ArchiveOutcome::CannotWrite;
-    if (::rename(temporaries[0].c_str(), finals[0].c_str()) != 0) return ArchiveOutcome::CannotWrite;
+    // The old index stays aside until the data file is in place, so that a
+    // failed second step leaves the month as it was.
+    const fs::path keptIndex = folder / (std::string(month) + ".IDX.old");
+    ::unlink(keptIndex.c_str());
+    struct stat oldIndex {};
+    const bool hadIndex = ::lstat(finals[1].c_str(), &oldIndex) == 0;
+    if (hadIndex && ::link(finals[1].c_str(), keptIndex.c_str()) != 0 &&
+        (!S_ISREG(oldIndex.st_mode) || ::rename(finals[1].c_str(), keptIndex.c_str()) != 0)) {
+        return ArchiveOutcome::CannotWrite;
+    }
+    auto restoreIndex = [&] {
+        if (hadIndex) {
+            // Two links of one file rename as a no-op: the spare link goes then.
+            if (::rename(keptIndex.c_str(), finals[1].c_str()) == 0) ::unlink(keptIndex.c_str());
+        } else {
+            ::unlink(finals[1].c_str());
+        }
+    };
+    if (::rename(temporaries[1].c_str(), finals[1].c_str()) != 0) {
+        restoreIndex();
+        return ArchiveOutcome::CannotWrite;
+    }
+    if (::rename(temporaries[0].c_str(), finals[0].c_str()) != 0) {
+        restoreIndex();
+        return ArchiveOutcome::CannotWrite;
+    }
     cleanup.Keep();
+    ::unlink(keptIndex.c_str());
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

@@ -40,8 +40,10 @@ std::string_view DescribeArchiveOutcome(ArchiveOutcome outcome);
 // Checks the signed archive's bytes against signerHex (64 hex digits) before
 // any byte reaches the zip reader, then writes month.DAT.new and
 // month.IDX.new in folder (stale ones removed, created exclusively, flushed)
-// and renames them to month.IDX, then month.DAT. Whatever fails, the
-// temporary files are gone afterwards and no other file has been touched.
+// and renames them to month.IDX, then month.DAT. A month is installed whole
+// or not at all: the old month.IDX is kept aside as month.IDX.old until the
+// data file is in place, and put back when that fails. Whatever fails, the
+// temporary files are gone afterwards and the month's files are as before.
 ArchiveOutcome InstallArchiveBytes(std::string_view bytes, const std::filesystem::path& folder,
                                    std::string_view month, std::string_view signerHex,
                                    const ArchiveLimits& limits = {});
