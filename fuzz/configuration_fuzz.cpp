@@ -65,17 +65,45 @@ std::string Shown(const testing_support::FakePrompts& prompts)
     return text;
 }
 
-// The file's lines other than the two password keys, upper-cased; a lone CR
-// ends a line too, as for the reader.
-std::string OutsidePasswordLines(std::string file)
+// The file with the value of every clear password line filled with filler,
+// blanks kept: every line keeps its length and place, so the reader takes
+// the same steps and logs the same program texts, only with another
+// password, one that shares no character with the real one.
+std::string WithPasswordFilled(std::string file, char filler)
 {
-    std::replace(file.begin(), file.end(), '\r', '\n');
-    std::string rest;
-    platform::ForEachLine(file, [&](std::string_view line) {
-        const std::string upper = platform::UpperCaseAscii(platform::TrimBlanks(line));
-        if (!upper.starts_with("INTERNETPASSWORD")) rest += upper + "\n";
-    });
-    return rest;
+    constexpr std::string_view kClearKey = "INTERNETPASSWORD=";
+    std::size_t start = 0;
+    while (start <= file.size()) {
+        std::size_t end = file.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = file.size();
+        const std::string_view line(file.data() + start, end - start);
+        if (platform::UpperCase1252(platform::TrimBlanks(line)).starts_with(kClearKey)) {
+            for (std::size_t i = start + line.find('=') + 1; i < end; ++i) {
+                if (file[i] != ' ') file[i] = filler;
+            }
+        }
+        start = end + 1;
+    }
+    return file;
+}
+
+// A character outside password, as a stand-in for it; 0 when there is none.
+char FillerOutside(std::string_view password)
+{
+    for (char c : std::string_view("#%&*+-/0123456789:;<>?@_~")) {
+        if (password.find(c) == std::string_view::npos) return c;
+    }
+    return 0;
+}
+
+// Whether leaked, the text of a run with the password, holds the password
+// where without, the text of the same run with another password, does not:
+// the program's own texts (line numbers, other settings' values) are the
+// same in both, so only the password itself can make them differ.
+bool Leaks(const std::string& leaked, const std::string& without, std::string_view password)
+{
+    return platform::UpperCaseAscii(leaked).find(password) != std::string::npos &&
+           platform::UpperCaseAscii(without).find(password) == std::string::npos;
 }
 
 // Reads file into a fresh session and writes it back; the written bytes.
@@ -131,12 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(w2.sealed == w3.sealed);
     }
+    // The password is stored without its leading and trailing blanks.
+    const std::string trimmed(platform::TrimBlanks(password));
     FUZZ_CHECK(second.session->account.AccountPassword == first.session->account.AccountPassword ||
-               platform::UpperCaseAscii(second.session->account.AccountPassword) == password);
+               platform::UpperCaseAscii(second.session->account.AccountPassword) == trimmed);
 
     // The clear password: in no written file, log or prompt, when it is long
     // enough to tell and the same file written without it does not hold it.
-    const std::string trimmed(platform::TrimBlanks(password));
     if (trimmed.size() >= 6) {
         testing_support::TestSession fourth("C");
         fuzzing::WriteBytes(fourth.Work() / "wexonda.cfg", out1);
@@ -150,13 +179,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(out1.find(trimmed) == std::string::npos);
             FUZZ_CHECK(out2.find(trimmed) == std::string::npos);
         }
-        // A refused value is logged as it stands: the log and the prompts may
-        // hold the password's text only when another line of the file does.
-        if (OutsidePasswordLines(parts[0]).find(trimmed) == std::string::npos) {
-            FUZZ_CHECK(platform::UpperCaseAscii(first.log.content).find(trimmed) == std::string::npos);
-            FUZZ_CHECK(platform::UpperCaseAscii(second.log.content).find(trimmed) == std::string::npos);
-            FUZZ_CHECK(platform::UpperCaseAscii(Shown(first.prompts)).find(trimmed) == std::string::npos);
+        // The log and the prompts may hold the password's text only where the
+        // same run with another password holds it too, as the program's own
+        // texts and other lines' values do.
+        const char filler = FillerOutside(trimmed);
+        if (filler != 0) {
+            testing_support::TestSession firstWithout("C");
+            if (!parts[2].empty()) {
+                fuzzing::WriteBytes(firstWithout.Work() / "readingconfig", "READING CONFIG\r\n");
+            }
+            ReadAndWrite(keys.Path(), WithPasswordFilled(parts[0], filler), parts[1], firstWithout);
+            FUZZ_CHECK(!Leaks(first.log.content, firstWithout.log.content, trimmed));
+            FUZZ_CHECK(!Leaks(Shown(first.prompts), Shown(firstWithout.prompts), trimmed));
         }
+        // The second run read the first one's file; the file written without
+        // the password holds the same lines but for the sealed value.
+        testing_support::TestSession secondWithout("C");
+        ReadAndWrite(keys.Path(), without, "", secondWithout);
+        FUZZ_CHECK(!Leaks(second.log.content, secondWithout.log.content, trimmed));
     }
     return 0;
 }

@@ -71,4 +71,13 @@ bool Exists(const std::filesystem::path& file)
     return std::filesystem::exists(file, ignored);
 }
 
+bool HoldsEntryStartingWith(const std::filesystem::path& folder, std::string_view prefix)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.path().filename().string().starts_with(prefix)) return true;
+    }
+    return false;
+}
+
 }  // namespace fuzzing

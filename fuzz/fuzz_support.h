@@ -40,5 +40,8 @@ std::string UpTo(std::string_view text, std::string_view cut);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& file);
 bool Exists(const std::filesystem::path& file);
+// Whether folder holds an entry whose name starts with prefix, such as a
+// rewrite's temporary file ("notes.new" and its random part).
+bool HoldsEntryStartingWith(const std::filesystem::path& folder, std::string_view prefix);
 
 }  // namespace fuzzing

@@ -1,7 +1,22 @@
 // The map options file "mapoptions.cfg": any bytes read into the options and
 // the map window's place; the file then written, read into fresh options and
-// written again gives the same file. A width text that itself holds a key
-// (its line then sets two settings) is left out of the second comparison.
+// written again gives the same file, and from the second write on always.
+//
+// Why the first rewrite need not be a fixed point when the width text holds
+// "MAPDISPLAYLONGPATH=": the reader looks for every key anywhere in a line
+// and takes as its value the line from the key's length on. In the width
+// line ("MAPPRINTWIDTH=" and the text) that value for the long-path key is
+// the width text from its sixth character on, so the text
+// "123451MAPDISPLAYLONGPATH=" also sets the long path, to 1. The width
+// line comes after the long-path line, so the long-path value written
+// before it does not read back as itself. No other key can do this: every
+// other value must be the whole tail (a colour, "TRUE", "FALSE"), which a
+// line that starts with the width key cannot give, and the position lines
+// come after the width line and always hold a position on the screen. It
+// cannot be made a fixed point without changing the file's format: the
+// width is written as its text and the lines in their order, and the
+// reader's rule is the format's. So then the first and the second write
+// differ at most in their long-path line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,9 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string second = written(first);
     const std::size_t width = first.find("MAPPRINTWIDTH=");
     const std::size_t end = first.find("\r\n", width);
-    const bool widthHoldsAKey = first.substr(width + 14, end - width - 14).find('=') != std::string::npos;
-    if (!widthHoldsAKey) FUZZ_CHECK(second == first);
-    // Always: a written file reads back into the same file after one round.
-    FUZZ_CHECK(written(second) == second || widthHoldsAKey);
+    const bool widthSetsTheLongPath =
+        first.substr(width, end - width).find("MAPDISPLAYLONGPATH=") != std::string::npos;
+    if (widthSetsTheLongPath) {
+        // All but the long-path line, which comes first.
+        FUZZ_CHECK(second.substr(second.find("\r\n")) == first.substr(first.find("\r\n")));
+    } else {
+        FUZZ_CHECK(second == first);
+    }
+    FUZZ_CHECK(written(second) == second);
     return 0;
 }

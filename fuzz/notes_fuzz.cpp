@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& other : others) before.push_back(NotesOf(session, other));
 
     SaveNotes(session, edited, 0);
-    FUZZ_CHECK(!fuzzing::Exists(test.Work() / "notes.new"));
+    FUZZ_CHECK(!fuzzing::HoldsEntryStartingWith(test.Work(), "notes.new"));
     std::size_t i = 0;
     for (const std::string& other : others) {
         if (other != call) FUZZ_CHECK(NotesOf(session, other) == before[i]);

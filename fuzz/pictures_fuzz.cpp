@@ -1,6 +1,8 @@
 // The photo list, the flag and map pictures, the biographies and the interest
 // table: every picture or text opened lies under its folder of the database
-// drive, whatever the callsign, country code or list holds.
+// drive, whatever the callsign, country code or list holds. Texts planted
+// where an escape would land show only where the same run with other
+// planted texts shows them too, that is, where the input itself put them.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kDecoy = "DECOY TEXT OUTSIDE THE FOLDER";
+// As long as the decoy and sharing no character with it.
+constexpr std::string_view kOtherDecoy = "#############################";
+static_assert(kOtherDecoy.size() == kDecoy.size());
 
 bool Under(const fs::path& file, const fs::path& folder)
 {
@@ -46,14 +51,11 @@ void Plant(const fs::path& folder, const std::string& relative, std::string_view
     fuzzing::WriteBytes(target, bytes);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// One run over the input's parts with decoy planted beside and above the
+// folders: the biography and the record text shown.
+std::string Run(const std::vector<std::string>& parts, std::string_view decoy)
 {
     using namespace wexonda;
-    // The callsign, the country code, the photo list, the biography, the
-    // interest table and the record's interest codes.
-    const std::vector<std::string> parts = fuzzing::SplitParts(data, size, 6);
     const std::string call = fuzzing::UpTo(parts[0], "\r\n");
     const std::string code = fuzzing::UpTo(parts[1], "\r\n");
 
@@ -66,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path ham0 = test.Drive('C') / "ham0";
 
     // Decoys beside and above the folders, where an escape would land.
-    for (const fs::path& decoy : {test.Drive('C') / "x.txt", ham0 / "x.txt", ham0 / "x.gif", ham0 / "x-t.gif",
+    for (const fs::path& place : {test.Drive('C') / "x.txt", ham0 / "x.txt", ham0 / "x.gif", ham0 / "x-t.gif",
                                   ham0 / "x.jpg", test.Work() / "x.txt"}) {
-        fuzzing::WriteBytes(decoy, kDecoy);
+        fuzzing::WriteBytes(place, decoy);
     }
     const fs::path photos = ham0 / "photos";
     fuzzing::WriteBytes(photos / "photos.txt", parts[2]);
@@ -90,16 +92,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pictures.map.loads > 0) FUZZ_CHECK(Under(pictures.map.loaded, ham0 / "maps"));
     if (pictures.photo.loads > 0) FUZZ_CHECK(Under(pictures.photo.loaded, photos));
 
-    // The decoys' text shows only when a file of the input already holds it.
-    const bool inputHoldsDecoy =
-        std::string_view(reinterpret_cast<const char*>(data), size).find(kDecoy) != std::string_view::npos;
     const std::string biography = ReadBiography(session);
     std::string text;
     PrintBiography(session, text);
     PrintInterests(session, text);
-    if (!inputHoldsDecoy) {
-        FUZZ_CHECK(biography.find(kDecoy) == std::string::npos);
-        FUZZ_CHECK(text.find(kDecoy) == std::string::npos);
+    // The decoy holds no line end, so the two cannot spell it together.
+    return biography + "\n" + text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The callsign, the country code, the photo list, the biography, the
+    // interest table and the record's interest codes.
+    const std::vector<std::string> parts = fuzzing::SplitParts(data, size, 6);
+    // The input can spell the decoy too, in its parts or across them, and the
+    // texts shown may change its case: only a file read outside the folders
+    // makes the run with the decoy show it where the run with another text
+    // does not.
+    if (Run(parts, kDecoy).find(kDecoy) != std::string::npos) {
+        FUZZ_CHECK(Run(parts, kOtherDecoy).find(kDecoy) != std::string::npos);
     }
     return 0;
 }

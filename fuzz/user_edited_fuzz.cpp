@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The removal on its own, as the record editor's delete runs it.
     DeleteUserRecord(session, call);
     FUZZ_CHECK(fuzzing::ReadBytes(file) == WithoutCallsign(after, call));
-    FUZZ_CHECK(!fuzzing::Exists(test.Work() / "wexonda.out"));
+    FUZZ_CHECK(!fuzzing::HoldsEntryStartingWith(test.Work(), "wexonda.out"));
 
     // A line handed over by the search, applied with a No: the file stays.
     test.prompts.answers.clear();

@@ -2,6 +2,7 @@
 // so nothing between the bytes and the disk translates or buffers them.
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -19,6 +20,10 @@
 namespace platform {
 
 namespace {
+
+// The characters of a temporary file's random part.
+constexpr std::string_view kTemporaryLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTemporaryRandomLength = 6;
 
 FileRead readFailure(FileReadError error)
 {
@@ -42,9 +47,8 @@ bool isPlainName(std::string_view name, const std::filesystem::path& target)
 // name tried).
 int createUnique(const std::filesystem::path& folder, std::string_view prefix, std::filesystem::path& created)
 {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (std::uint64_t attempt = 0; attempt < 100; ++attempt) {
-        unsigned char noise[6];
+        unsigned char noise[kTemporaryRandomLength];
         if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
             // No randomness to be had: the names still differ between programs
             // and tries, and O_EXCL keeps a clash harmless.
@@ -55,13 +59,25 @@ int createUnique(const std::filesystem::path& folder, std::string_view prefix, s
         }
         std::string name(prefix);
         name += '.';
-        for (unsigned char byte : noise) name += kLetters[byte % (sizeof kLetters - 1)];
+        for (unsigned char byte : noise) name += kTemporaryLetters[byte % kTemporaryLetters.size()];
         created = folder / name;
         int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// Whether name is one of tempNames, ".", and a random part as createUnique
+// makes it.
+bool isTemporaryName(std::string_view name, const std::vector<std::string_view>& tempNames)
+{
+    if (name.size() <= kTemporaryRandomLength + 1) return false;
+    const std::string_view random = name.substr(name.size() - kTemporaryRandomLength);
+    const std::string_view stem = name.substr(0, name.size() - kTemporaryRandomLength - 1);
+    if (name[stem.size()] != '.') return false;
+    if (random.find_first_not_of(kTemporaryLetters) != std::string_view::npos) return false;
+    return std::find(tempNames.begin(), tempNames.end(), stem) != tempNames.end();
 }
 
 }  // namespace
@@ -94,6 +110,19 @@ bool WriteAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+AppendOutcome AppendWhole(int fd, std::string_view bytes, std::int64_t oldSize)
+{
+    bool written = WriteAll(fd, bytes);
+    // A pipe or a device cannot be flushed and needs not be: only a file's
+    // own failure to reach the disk counts.
+    if (written && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) written = false;
+    if (written) return AppendOutcome::Appended;
+    const int failure = errno;
+    const bool cut = ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0;
+    errno = failure;
+    return cut ? AppendOutcome::CutBack : AppendOutcome::LeftPart;
 }
 
 FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes)
@@ -193,6 +222,32 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         ::close(dir);
     }
     return true;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder,
+                                                const std::vector<std::string_view>& tempNames, std::time_t cutoff)
+{
+    std::vector<std::string> removed;
+    // Every look and the removal go through the folder's own descriptor and
+    // never through a link, so neither a renamed folder on the way nor a link
+    // planted under a temporary name leads anywhere else.
+    const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return removed;
+    DIR* dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return removed;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!isTemporaryName(name, tempNames)) continue;
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_mtime >= cutoff) continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0) removed.emplace_back(name);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace platform

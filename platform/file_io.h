@@ -1,14 +1,18 @@
-// Whole files as bytes: a bounded read of a regular file in one piece, and an
-// atomic rewrite through a temporary file beside the target.
+// Whole files as bytes: a bounded read of a regular file in one piece, an
+// atomic rewrite through a temporary file beside the target, and an append
+// that lands whole or not at all.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -49,6 +53,20 @@ private:
 // writes; false on an error.
 bool WriteAll(int fd, std::string_view bytes);
 
+// How AppendWhole ended.
+enum class AppendOutcome {
+    Appended,  // all of the bytes are in the file and flushed to the disk
+    CutBack,   // they could not be written; the file is back at its old size
+    LeftPart,  // they could not be written, nor the file cut back
+};
+
+// Writes all of bytes at the end of fd, a file open for appending whose size
+// was oldSize before, and flushes them to the disk. When a write or the flush
+// fails (a full disk, a size limit) the file is cut back to oldSize, so that
+// it keeps no part of them: a reader never finds half a record or half a
+// label at its end. errno is that of the failed step.
+AppendOutcome AppendWhole(int fd, std::string_view bytes, std::int64_t oldSize);
+
 // The step of a rewrite that failed, with errno at that point (0 where no
 // system call set it).
 struct FileWriteFailure {
@@ -81,5 +99,14 @@ using BeforeReplace = std::function<bool(const std::filesystem::path& temporary)
 // and the result is false.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string_view tempName,
                          FileWriteFailure* failure = nullptr, const BeforeReplace& beforeReplace = {});
+
+// Removes from folder the temporary files that rewrites killed before their
+// rename left behind: regular files whose names are exactly one of tempNames
+// followed by "." and six characters that WriteFileAtomically draws from, and
+// that were last modified before cutoff (a rewrite still running is younger).
+// A link of such a name is neither followed nor removed, and no other entry
+// is touched. The names removed, in no particular order.
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder,
+                                                const std::vector<std::string_view>& tempNames, std::time_t cutoff);
 
 }  // namespace platform

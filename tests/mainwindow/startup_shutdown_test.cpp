@@ -1,10 +1,13 @@
 // The start-up sequence (order of its steps, log lines, display notes and
 // the record area's empty state), the version texts, the shutdown with its
 // hooks, and the main window's placement table.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -141,6 +144,35 @@ TEST_F(StartupTest, RunsItsStepsInOrder)
     EXPECT_EQ(window.printedCaption, "");
     EXPECT_FALSE(pictures.largePhotoEnabled);
     EXPECT_FALSE(pictures.largePhotoItalic);
+}
+
+// Saves killed before their rename leave their temporary files in the
+// working folder; the next start removes those of every rewrite that are
+// more than an hour old, and nothing that only looks like one.
+TEST_F(StartupTest, RemovesTheTemporariesOfKilledSaves)
+{
+    WriteDemoDrive();
+    const std::time_t now = std::time(nullptr);
+    auto plant = [&](const std::string& name, std::time_t when) {
+        const std::filesystem::path file = ts.Work() / name;
+        WriteFile(file, "half a save");
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const std::vector<std::string> stale = {"wexonda.cfg.new.a1B2c3", "notes.new.Zz9Yy8", "wexonda.out.000000",
+                                            "headDistChart.txt.new.qwErty", "mapoptions.cfg.new.AAAAAA"};
+    const std::vector<std::string> kept = {"notes.new.Fresh1", "notes.txt.new.a1B2c3", "wexonda.usr.new.a1B2c3",
+                                           "wexonda.out.a1B2c"};
+    for (const std::string& name : stale) plant(name, now - 2 * 60 * 60);
+    for (const std::string& name : kept) plant(name, name == "notes.new.Fresh1" ? now - 60 : now - 2 * 60 * 60);
+
+    StartupSequence(S(), now);
+
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(std::filesystem::exists(ts.Work() / name)) << name;
+        EXPECT_NE(ts.log.content.find("Removed the unfinished save " + name), std::string::npos) << name;
+    }
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(ts.Work() / name)) << name;
 }
 
 TEST_F(StartupTest, TipOnlyWhenSwitchedOn)

@@ -1,8 +1,10 @@
-// Tests of the whole-file read (bytes as stored, its errors and its bound) and
-// of the atomic rewrite (permissions, its own temporary file, every failure
-// leaving the target as it was, two writers at once).
+// Tests of the whole-file read (bytes as stored, its errors and its bound), of
+// the atomic rewrite (permissions, its own temporary file, every failure
+// leaving the target as it was, two writers at once, the removal of stale
+// temporary files) and of the append that lands whole or not at all.
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,11 +13,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -274,6 +278,116 @@ TEST(WriteFileAtomically, TwoWritersAtOnceNeverLeaveAMixedFile)
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.Path())) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+}
+
+TEST(AppendWhole, AppendsAllOrCutsTheFileBackToItsOldSize)
+{
+    using platform::AppendOutcome;
+    struct Case {
+        const char* name;
+        rlim_t room;  // the largest file this process may write, 0 for no limit
+        AppendOutcome outcome;
+        int error;
+    };
+    const std::string old = "old line\r\n";
+    const std::string added = "a record that does not fit\r\n";
+    const Case cases[] = {
+        {"room enough", 0, AppendOutcome::Appended, 0},
+        {"full after a few bytes", old.size() + 4, AppendOutcome::CutBack, EFBIG},
+        {"full before the first", old.size(), AppendOutcome::CutBack, EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.Path() / "a.txt";
+        WriteFile(file, old);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        AppendOutcome outcome;
+        int error = 0;
+        {
+            std::optional<testing_support::FileSizeLimit> limit;
+            if (c.room != 0) limit.emplace(c.room);
+            outcome = platform::AppendWhole(fd, added, static_cast<std::int64_t>(old.size()));
+            error = errno;
+        }
+        ::close(fd);
+        EXPECT_EQ(outcome, c.outcome);
+        if (c.outcome != AppendOutcome::Appended) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(ReadFile(file), c.outcome == AppendOutcome::Appended ? old + added : old);
+    }
+
+    // A device that is always full cannot be cut back: that is said too.
+    const int full = ::open("/dev/full", O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (full >= 0) {
+        EXPECT_EQ(platform::AppendWhole(full, added, 0), AppendOutcome::LeftPart);
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(full);
+    }
+}
+
+// A stale temporary file is exactly a rewrite name, ".", six of the random
+// part's characters, a regular file, older than the cutoff; nothing else in
+// the folder is touched, and a link is neither followed nor removed.
+TEST(RemoveStaleTemporaries, RemovesOnlyOldTemporariesOfTheGivenNames)
+{
+    enum class Kind { File, Link, Folder };
+    struct Entry {
+        const char* name;
+        Kind kind;
+        bool old;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"notes.new.aB3xY9", Kind::File, true, true},
+        {"wexonda.out.ZZZZZZ", Kind::File, true, true},
+        {"notes.new.000000", Kind::File, false, false},     // a save may still be writing it
+        {"other.new.aB3xY9", Kind::File, true, false},      // another stem
+        {"otes.new.aB3xY9", Kind::File, true, false},       // part of a stem
+        {"xnotes.new.aB3xY9", Kind::File, true, false},     // more than a stem
+        {"notes.new.aB3xY", Kind::File, true, false},       // five characters
+        {"notes.new.aB3xY9z", Kind::File, true, false},     // seven characters
+        {"notes.new.aB3-Y9", Kind::File, true, false},      // not of the alphabet
+        {"notes.new_aB3xY9", Kind::File, true, false},      // no dot
+        {"notes.new", Kind::File, true, false},             // the plain name
+        {"notes.txt", Kind::File, true, false},             // the target
+        {"notes.new.LnK123", Kind::Link, true, false},      // a link to an old file
+        {"notes.new.DiR123", Kind::Folder, true, false},    // a folder
+    };
+    TempDir dir;
+    const fs::path linked = dir.Path() / "elsewhere.txt";
+    WriteFile(linked, "kept");
+    const std::time_t now = std::time(nullptr);
+    const std::time_t cutoff = now - 3600;
+    auto age = [](const fs::path& path, std::time_t when) {
+        const timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    };
+    age(linked, cutoff - 10);
+    for (const Entry& e : entries) {
+        const fs::path path = dir.Path() / e.name;
+        switch (e.kind) {
+        case Kind::File: WriteFile(path, "half a save"); break;
+        case Kind::Link: fs::create_symlink(linked, path); break;
+        case Kind::Folder: fs::create_directory(path); break;
+        }
+        age(path, e.old ? cutoff - 10 : now);
+    }
+
+    std::vector<std::string> removed =
+        platform::RemoveStaleTemporaries(dir.Path(), {"notes.new", "wexonda.out"}, cutoff);
+
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"notes.new.aB3xY9", "wexonda.out.ZZZZZZ"}));
+    for (const Entry& e : entries) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir.Path() / e.name)), !e.removed) << e.name;
+    }
+    EXPECT_EQ(ReadFile(linked), "kept");
+
+    // A folder that is not there removes nothing.
+    EXPECT_TRUE(platform::RemoveStaleTemporaries(dir.Path() / "gone", {"notes.new"}, now).empty());
 }
 
 }  // namespace

@@ -2,14 +2,12 @@
 // the questions, the name rules and the failures.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/printing_test_support.h"
 #include "wexonda/windows/label_export.h"
@@ -166,17 +164,100 @@ TEST_F(LabelExport, WhereANameLies)
     EXPECT_TRUE(fs::exists(ts.Drive('C') / "tabs.txt"));
 }
 
-TEST_F(LabelExport, AReadOnlyFileIsNotChanged)
+// Whichever way it is opened (appending to a known name, emptying or
+// appending after the question), a target no process can open as a file,
+// even as root, is left as it was and its name is forgotten.
+TEST_F(LabelExport, ATargetThatCannotBeOpenedIsLeftAsItWasWhicheverWayItIsOpened)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     SetLabel("Ann Smith");
-    WriteFile(Work("ro.txt"), "keep\r\n");
-    fs::permissions(Work("ro.txt"), fs::perms::owner_read);
-    Name("ro.txt");
-    Prompts().answers = {platform::Answer::No, platform::Answer::No};
+    fs::create_directories(Work("folder"));
+    WriteFile(Work("folder") / "inside.txt", "keep\r\n");
+    struct Case {
+        const char* how;
+        std::string knownName;  // empty: asked for
+        std::vector<platform::Answer> answers;
+    } cases[] = {
+        {"emptied after Yes", "", {platform::Answer::Yes, platform::Answer::No}},
+        {"appended to after No", "", {platform::Answer::No, platform::Answer::No}},
+        {"known name appended to", "folder", {platform::Answer::No}},
+        {"known name under a missing folder", "missing/labels.txt", {platform::Answer::No}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Prompts().shown.clear();
+        S().printing.LabelOutputFile = c.knownName;
+        if (c.knownName.empty()) Name("folder");
+        Prompts().answers.assign(c.answers.begin(), c.answers.end());
+        MenuPrintToFile_Click(S());
+        const std::string name = c.knownName.empty() ? "folder" : c.knownName;
+        EXPECT_EQ(Shown("ask").back(), "Cannot open " + name + ".  Try again?");
+        EXPECT_TRUE(S().printing.LabelOutputFile.empty());
+        EXPECT_EQ(S().printing.LabelsOut, 0);
+        EXPECT_TRUE(Shown("beep").empty());
+        EXPECT_TRUE(fs::is_directory(Work("folder")));
+        EXPECT_EQ(ReadFile(Work("folder") / "inside.txt"), "keep\r\n");
+        EXPECT_FALSE(fs::exists(Work("missing")));
+    }
+}
+
+// A write that fails is told and counted as nothing: no caption, no beep,
+// and the name stays for the next try.
+TEST_F(LabelExport, AFailedWriteIsToldAndCountsNothing)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    SetLabel("Ann Smith");
+    S().lookup.fields[FieldCallsign] = "K1ABC";
+    S().printing.LabelOutputFile = "/dev/full";
+    S().printing.TabOutputFile = "/dev/full";
     MenuPrintToFile_Click(S());
-    EXPECT_EQ(Shown("ask").back(), "Cannot open ro.txt.  Try again?");
-    EXPECT_EQ(ReadFile(Work("ro.txt")), "keep\r\n");
+    MenuPrintToTabDelimitedFile_Click(S());
+    MenuPrintToFile_Click(S());
+    EXPECT_EQ(Shown("message"), std::vector<std::string>(3, "Could not write /dev/full."));
+    EXPECT_TRUE(Shown("input").empty());
+    EXPECT_TRUE(Shown("beep").empty());
+    EXPECT_TRUE(mainView.printedCaptions.empty());
+    EXPECT_EQ(S().printing.LabelsOut, 0);
+    EXPECT_EQ(S().printing.TabLabelsOut, 0);
+    EXPECT_EQ(S().printing.LabelOutputFile, "/dev/full");
+    EXPECT_EQ(S().printing.TabOutputFile, "/dev/full");
+}
+
+// A disk that fills part-way through a label: the file is cut back to what
+// it held, so no half label stays at its end, and the next export, with
+// room again, appends a whole one to the same name.
+TEST_F(LabelExport, AFailedAppendLeavesTheFileAsItWas)
+{
+    SetLabel("Ann Smith");
+    S().lookup.fields[FieldCallsign] = "K1ABC";
+    const std::string old = "old\r\n";
+    struct Case {
+        const char* name;
+        void (*run)(wexonda::Session&);
+        std::string added;
+    } cases[] = {
+        {"labels.txt", MenuPrintToFile_Click, kSixLines},
+        {"tabs.txt", MenuPrintToTabDelimitedFile_Click, "K1ABC" + std::string(25, '\t') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prompts().shown.clear();
+        mainView.printedCaptions.clear();
+        WriteFile(Work(c.name), old);
+        Name(c.name);
+        Prompts().answers = {platform::Answer::No};  // append
+        {
+            testing_support::FileSizeLimit full(old.size() + 3);
+            c.run(S());
+        }
+        EXPECT_EQ(ReadFile(Work(c.name)), old);
+        EXPECT_EQ(Shown("message"), std::vector<std::string>{"Could not write " + std::string(c.name) + "."});
+        EXPECT_TRUE(mainView.printedCaptions.empty());
+
+        c.run(S());
+        EXPECT_EQ(ReadFile(Work(c.name)), old + c.added);
+        EXPECT_EQ(mainView.Caption(), "Labels out:  1\r\n" + std::string(c.name));
+        EXPECT_EQ(Shown("beep").size(), 1u);
+    }
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/file_io.h"
 #include "platform/file_time.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
@@ -138,6 +141,25 @@ void checkNewerProgram(Session& session)
     session.services.prompts.Message(text, platform::kProgramTitle, platform::Icon::Information);
 }
 
+// The temporary files of the program's own rewrites in the working folder:
+// the configuration, the notes, the user-edited records, the heading and
+// distance chart and the map options.
+constexpr std::string_view kRewriteNames[] = {"wexonda.cfg.new", "notes.new", "wexonda.out", "headDistChart.txt.new",
+                                              "mapoptions.cfg.new"};
+
+// A rewrite killed between writing its temporary file and the rename leaves
+// the file behind under a name of its own. One older than an hour belongs to
+// no save still running, so it is removed.
+void removeStaleTemporaries(Session& session, std::time_t now)
+{
+    constexpr std::time_t kHour = 60 * 60;
+    const std::vector<std::string_view> names(std::begin(kRewriteNames), std::end(kRewriteNames));
+    for (const std::string& removed :
+         platform::RemoveStaleTemporaries(session.services.drives.WorkDir(), names, now - kHour)) {
+        WriteLog(session, "Removed the unfinished save " + removed);
+    }
+}
+
 struct PictureCheck {
     const char* logLine;
     const char* file;
@@ -196,6 +218,8 @@ void StartupSequence(Session& session, std::time_t now)
     WriteLog(session, "ver: " + main.ProgramVersion);
     session.display.Append("Wexonda Lookup version " + main.ProgramVersion + "\r\n");
     view.SetStatusText(" ");
+
+    removeStaleTemporaries(session, now);
 
     WriteLog(session, "ReadConfiguration");
     runHook(main.startup.ReadConfiguration);

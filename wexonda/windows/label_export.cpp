@@ -1,13 +1,19 @@
 // Label export to a label text file and to a tab-delimited file.
 #include "wexonda/windows/label_export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <cstdio>
-#include <memory>
+#include <cerrno>
+#include <cstdint>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/drive_map.h"
+#include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "wexonda/lookup/log.h"
 #include "wexonda/state/session.h"
@@ -21,10 +27,25 @@ namespace fs = std::filesystem;
 
 constexpr int kLastTabField = 205;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// An open export file, closed when it goes.
+class File {
+public:
+    File() = default;
+    explicit File(int fd) : fd_(fd) {}
+    File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    File& operator=(File&&) = delete;
+    ~File()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    explicit operator bool() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    // Closes the file; false when the close reports an error.
+    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_ = -1;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Steps 1 to 3 shared by both exports: the file named (asked for when the
 // name is empty) and opened. Empty when the user gave no name or gave up.
@@ -35,7 +56,7 @@ File openExportFile(Session& session, std::string& name)
         bool emptyFirst = false;
         if (name.empty()) {
             const std::optional<std::string> answer = prompts.Input("Please enter label file name.");
-            if (!answer || answer->empty()) return nullptr;
+            if (!answer || answer->empty()) return {};
             name = *answer;
             const std::optional<fs::path> path = ExportPath(session, name);
             std::error_code ignored;
@@ -46,25 +67,42 @@ File openExportFile(Session& session, std::string& name)
             }
         }
         const std::optional<fs::path> path = ExportPath(session, name);
-        File file(path ? std::fopen(path->c_str(), emptyFirst ? "wb" : "ab") : nullptr);
+        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (emptyFirst ? O_TRUNC : O_APPEND);
+        File file(path ? ::open(path->c_str(), flags, 0666) : -1);
         if (file) return file;
         const std::string failed = name;
         name.clear();
         if (prompts.Ask("Cannot open " + failed + ".  Try again?", platform::Buttons::YesNo) !=
             platform::Answer::Yes) {
-            return nullptr;
+            return {};
         }
     }
 }
 
-// Writes and closes; a failure is logged, the caller goes on as the user
-// sees nothing else to do.
+// Appends the bytes whole or not at all (a failed write is cut off again,
+// so no half label stays at the file's end) and closes the file. A failure
+// is told, as the log may lie on the same full disk; the name stays, so the
+// next export tries the same file again.
 bool writeAndClose(Session& session, File file, const std::string& bytes, const std::string& name)
 {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) WriteLog(session, "Could not write " + name);
-    return written && closed;
+    struct stat info {};
+    bool written = ::fstat(file.Fd(), &info) == 0;
+    int error = errno;
+    if (written) {
+        const platform::AppendOutcome appended =
+            platform::AppendWhole(file.Fd(), bytes, static_cast<std::int64_t>(info.st_size));
+        error = errno;
+        written = appended == platform::AppendOutcome::Appended;
+    }
+    if (!file.Close() && written) {
+        error = errno;
+        written = false;
+    }
+    if (!written) {
+        WriteLog(session, "Could not write " + name + ": " + std::generic_category().message(error));
+        session.services.prompts.Message("Could not write " + name + ".");
+    }
+    return written;
 }
 
 void finishExport(Session& session, int& count, const std::string& name)
@@ -106,7 +144,7 @@ void MenuPrintToFile_Click(Session& session)
     }
     std::string bytes;
     for (std::size_t line = 1; line <= 6; ++line) bytes.append(session.lookup.LabelLines[line]).append("\r\n");
-    writeAndClose(session, std::move(file), bytes, state.LabelOutputFile);
+    if (!writeAndClose(session, std::move(file), bytes, state.LabelOutputFile)) return;
     finishExport(session, state.LabelsOut, state.LabelOutputFile);
 }
 
@@ -123,7 +161,7 @@ void MenuPrintToTabDelimitedFile_Click(Session& session)
     std::string bytes;
     for (int tag = FieldCallsign; tag <= kLastTabField; ++tag) bytes.append(fields[tag]).append("\t");
     bytes.append("\r\n");
-    writeAndClose(session, std::move(file), bytes, state.TabOutputFile);
+    if (!writeAndClose(session, std::move(file), bytes, state.TabOutputFile)) return;
     finishExport(session, state.TabLabelsOut, state.TabOutputFile);
 }
 

@@ -259,9 +259,12 @@ bool RecordEditor::appendLine(const std::string& line)
             if (last != '\n') bytes = "\r\n";
         }
         bytes += line;
-        if (written && !platform::WriteAll(fd, bytes)) {
-            if (::ftruncate(fd, info.st_size) != 0) WriteLog(session_, "!Could not cut a failed line off wexonda.usr");
-            written = false;
+        if (written) {
+            const platform::AppendOutcome appended = platform::AppendWhole(fd, bytes, info.st_size);
+            if (appended == platform::AppendOutcome::LeftPart) {
+                WriteLog(session_, "!Could not cut a failed line off wexonda.usr");
+            }
+            written = appended == platform::AppendOutcome::Appended;
         }
     }
     if (::close(fd) != 0) written = false;
