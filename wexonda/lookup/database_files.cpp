@@ -53,9 +53,11 @@ bool IsRegularFile(const fs::path& file)
 void CopyOldUserFile(Session& session, const std::string& name)
 {
     const platform::DriveMap& drives = session.services.drives;
+    // The working directory first: it nearly always has the file, and then
+    // the old folder need not be looked for.
+    if (drives.Resolve(name).status != Status::NotFound) return;
     platform::DriveMap::Resolution source = drives.Resolve("\\mrvntide\\" + name);
     if (source.status != Status::Ok || !IsRegularFile(source.path)) return;
-    if (drives.Resolve(name).status != Status::NotFound) return;
 
     const fs::path target = drives.WorkDir() / name;
     const fs::path temporary = drives.WorkDir() / ("." + name + ".copy");
@@ -261,6 +263,55 @@ bool loadIndexImage(LookupState& lookup)
     return true;
 }
 
+// A monthly update pair of the working folder held open from an earlier
+// lookup is taken into the slots when both its files are still the versions
+// opened (the same identity at the same names); one that changed is closed.
+bool takeHeldPair(LookupState& lookup, const platform::DriveMap& drives, std::string_view name,
+                  const std::string& dataPath, const std::string& indexPath)
+{
+    auto& held = lookup.heldUpdatePairs;
+    auto entry = std::find_if(held.begin(), held.end(), [&](const auto& pair) { return pair->name == name; });
+    if (entry == held.end()) return false;
+    LookupState::HeldUpdatePair& pair = **entry;
+    const std::optional<std::string> data = drives.ExactPath(dataPath);
+    const std::optional<std::string> index = drives.ExactPath(indexPath);
+    FileIdentity dataNow;
+    FileIdentity indexNow;
+    if (!pair.data.IsOpen() || !pair.index.IsOpen() || !data || !index || !RegularFileIdentity(*data, dataNow) ||
+        dataNow != pair.data.Identity() || !RegularFileIdentity(*index, indexNow) ||
+        indexNow != pair.index.Identity()) {
+        held.erase(entry);
+        return false;
+    }
+    lookup.dataSlot.Swap(pair.data);
+    lookup.indexSlot.Swap(pair.index);
+    lookup.slotsUpdatePair.assign(name);
+    return true;
+}
+
+// After the slots opened a monthly update pair afresh: when both files are
+// the ones their names give in the working folder as written, the pair is
+// held open from the next closing on.
+void holdPair(LookupState& lookup, const platform::DriveMap& drives, std::string_view name,
+              const std::string& dataPath, const std::string& indexPath)
+{
+    constexpr std::size_t kMaxHeldPairs = 16;
+    const std::optional<std::string> data = drives.ExactPath(dataPath);
+    const std::optional<std::string> index = drives.ExactPath(indexPath);
+    FileIdentity dataNow;
+    FileIdentity indexNow;
+    if (!data || !index || !RegularFileIdentity(*data, dataNow) || dataNow != lookup.dataSlot.Identity() ||
+        !RegularFileIdentity(*index, indexNow) || indexNow != lookup.indexSlot.Identity()) {
+        return;
+    }
+    auto& held = lookup.heldUpdatePairs;
+    std::erase_if(held, [&](const auto& pair) { return pair->name == name; });
+    if (held.size() >= kMaxHeldPairs) held.erase(held.begin());
+    held.push_back(std::make_unique<LookupState::HeldUpdatePair>());
+    held.back()->name.assign(name);
+    lookup.slotsUpdatePair.assign(name);
+}
+
 enum class OpenResult { Opened, NotFound, Failed };
 
 // One attempt at the main pair on DatabaseDrive; both slots closed first.
@@ -268,8 +319,7 @@ OpenResult OpenPair(Session& session)
 {
     LookupState& lookup = session.lookup;
     const platform::DriveMap& drives = session.services.drives;
-    lookup.dataSlot.Close();
-    lookup.indexSlot.Close();
+    CloseFiles(session);
 
     WriteLog(session, "Look for wexonda.dat");
     FileSlot::DriveOpen data = lookup.dataSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.dat");
@@ -350,8 +400,7 @@ void OpenFiles(Session& session)
 {
     LookupState& lookup = session.lookup;
     WriteLog(session, "Start OpenFiles");
-    lookup.dataSlot.Close();
-    lookup.indexSlot.Close();
+    CloseFiles(session);
 
     WriteLog(session, "Move over WEXONDA.USR if needed");
     CopyOldUserFile(session, "wexonda.usr");
@@ -382,11 +431,26 @@ void OpenFiles(Session& session)
     }
 }
 
+void CloseFiles(Session& session)
+{
+    LookupState& lookup = session.lookup;
+    if (!lookup.slotsUpdatePair.empty()) {
+        for (const auto& pair : lookup.heldUpdatePairs) {
+            if (pair->name != lookup.slotsUpdatePair) continue;
+            pair->data.Swap(lookup.dataSlot);
+            pair->index.Swap(lookup.indexSlot);
+            break;
+        }
+        lookup.slotsUpdatePair.clear();
+    }
+    lookup.dataSlot.Close();
+    lookup.indexSlot.Close();
+}
+
 bool OpenSuppFiles(Session& session, std::string_view name)
 {
     LookupState& lookup = session.lookup;
-    lookup.dataSlot.Close();
-    lookup.indexSlot.Close();
+    CloseFiles(session);
     lookup.ScrambledData = true;
 
     if (!IsPlainFileName(name)) {
@@ -394,24 +458,26 @@ bool OpenSuppFiles(Session& session, std::string_view name)
         return false;
     }
     const platform::DriveMap& drives = session.services.drives;
-    std::string path;
-    path.reserve(name.size() + 4);
-    path.assign(name).append(".DAT");
-    const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, path) == FileSlot::DriveOpen::Opened;
-    path.replace(name.size(), 4, ".IDX");
-    if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, path) != FileSlot::DriveOpen::Opened ||
+    const std::string dataPath = std::string(name) + ".DAT";
+    const std::string indexPath = std::string(name) + ".IDX";
+    if (takeHeldPair(lookup, drives, name, dataPath, indexPath) && loadIndexImage(lookup)) return true;
+    CloseFiles(session);
+    const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, dataPath) == FileSlot::DriveOpen::Opened;
+    if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
         !loadIndexImage(lookup)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         WriteLog(session, "!Could not open update file " + std::string(name));
         return false;
     }
+    holdPair(lookup, drives, name, dataPath, indexPath);
     return true;
 }
 
 std::int64_t SearchIndex(Session& session, std::string_view call)
 {
     const FileSlot& index = session.lookup.indexSlot;
+    session.lookup.exactIndexPosition = 0;
     const std::uint64_t length = index.Size();
     std::string text;
     text.reserve(64);
@@ -508,25 +574,29 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
         WriteLog(session, "!No record position in index line" + platform::GeneralNumberText(static_cast<double>(result)));
         return 0;
     }
+    if (exact) session.lookup.exactIndexPosition = static_cast<std::int64_t>(position);
     return static_cast<std::int64_t>(position);
 }
 
 namespace {
 
 // The window of ReadRecordAt: Text()[1..n] are the window's bytes,
-// Text()[0] and Text()[n + 1] the 181s put around them. The record sought
-// nearly always starts within the window's first few hundred bytes, so only
-// they are read first; the rest follows in one more read when the search
-// gets past them (a read costs more as a system call than as bytes copied,
-// and a callsign the window lacks needs all of it). Bytes are unscrambled
-// only as far as the search gets.
+// Text()[0] and Text()[n + 1] the 181s put around them. When the index
+// listed the callsign itself, its record starts within the window's first
+// few bytes, so only the first few hundred are read first and the rest
+// follows in one more read when the search gets past them; otherwise the
+// whole window is read at once (a read costs more as a system call than as
+// bytes copied, and a callsign the window lacks needs all of it). Bytes are
+// unscrambled only as far as the search gets.
 class RecordWindow {
 public:
     // first: the window's 1-based start in the data file; n its length (at
-    // least 1); size: the file's length.
-    RecordWindow(const FileSlot& data, std::uint64_t first, std::size_t n, std::uint64_t size, bool scrambled)
+    // least 1); size: the file's length; atStart: whether the record sought
+    // is expected at the window's start.
+    RecordWindow(const FileSlot& data, std::uint64_t first, std::size_t n, std::uint64_t size, bool scrambled,
+                 bool atStart)
         : data_(data), first_(first), n_(n), scrambled_(scrambled), haveBefore_(first > 1),
-          haveAfter_(first - 1 + n < size)
+          haveAfter_(first - 1 + n < size), firstRead_(atStart ? std::min(n + 1, kFirstRead) : n + 1)
     {
     }
 
@@ -537,7 +607,7 @@ public:
             buffer_[0] = static_cast<char>(kStart);
             loaded_ = 1;
         }
-        if (!load(std::min(n_ + 1, kFirstRead))) return false;
+        if (!load(firstRead_)) return false;
         // The 181 in front stands for a record start only where the window
         // begins one; otherwise the window began inside a callsign that may
         // merely end like the one sought.
@@ -611,6 +681,7 @@ private:
     const bool scrambled_;
     const bool haveBefore_;
     const bool haveAfter_;
+    const std::size_t firstRead_;
     bool frontCounts_ = true;
     unsigned char after_ = kStart;
     std::size_t loaded_ = 0;  // Text()[0, loaded_) read
@@ -640,7 +711,7 @@ std::string ReadRecordAt(Session& session, std::int64_t position, std::string_vi
 
     const std::uint64_t first = static_cast<std::uint64_t>(position);
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size - first + 1));
-    RecordWindow window(data, first, n, size, lookup.ScrambledData);
+    RecordWindow window(data, first, n, size, lookup.ScrambledData, position == lookup.exactIndexPosition);
     auto readFailed = [&] {
         WriteLog(session, "!Could not read the data file");
         return std::string();
