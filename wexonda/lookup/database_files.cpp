@@ -2,6 +2,7 @@
 #include "wexonda/lookup/database_files.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,8 +54,12 @@ bool IsRegularFile(const fs::path& file)
 void CopyOldUserFile(Session& session, const std::string& name)
 {
     const platform::DriveMap& drives = session.services.drives;
-    // The working directory first: it nearly always has the file, and then
-    // the old folder need not be looked for.
+    // The working directory first: it nearly always has the file as named,
+    // and then the old folder need not be looked for.
+    std::string exact = drives.WorkDir().native();
+    exact.append("/").append(name);
+    struct stat status;
+    if (::stat(exact.c_str(), &status) == 0) return;
     if (drives.Resolve(name).status != Status::NotFound) return;
     platform::DriveMap::Resolution source = drives.Resolve("\\mrvntide\\" + name);
     if (source.status != Status::Ok || !IsRegularFile(source.path)) return;
@@ -266,20 +271,17 @@ bool loadIndexImage(LookupState& lookup)
 // A monthly update pair of the working folder held open from an earlier
 // lookup is taken into the slots when both its files are still the versions
 // opened (the same identity at the same names); one that changed is closed.
-bool takeHeldPair(LookupState& lookup, const platform::DriveMap& drives, std::string_view name,
-                  const std::string& dataPath, const std::string& indexPath)
+bool takeHeldPair(LookupState& lookup, const platform::DriveMap& drives, std::string_view name)
 {
     auto& held = lookup.heldUpdatePairs;
     auto entry = std::find_if(held.begin(), held.end(), [&](const auto& pair) { return pair->name == name; });
     if (entry == held.end()) return false;
     LookupState::HeldUpdatePair& pair = **entry;
-    const std::optional<std::string> data = drives.ExactPath(dataPath);
-    const std::optional<std::string> index = drives.ExactPath(indexPath);
     FileIdentity dataNow;
     FileIdentity indexNow;
-    if (!pair.data.IsOpen() || !pair.index.IsOpen() || !data || !index || !RegularFileIdentity(*data, dataNow) ||
-        dataNow != pair.data.Identity() || !RegularFileIdentity(*index, indexNow) ||
-        indexNow != pair.index.Identity()) {
+    if (!pair.data.IsOpen() || !pair.index.IsOpen() || pair.workDir.native() != drives.WorkDir().native() ||
+        !RegularFileIdentity(pair.dataPath, dataNow) || dataNow != pair.data.Identity() ||
+        !RegularFileIdentity(pair.indexPath, indexNow) || indexNow != pair.index.Identity()) {
         held.erase(entry);
         return false;
     }
@@ -309,6 +311,9 @@ void holdPair(LookupState& lookup, const platform::DriveMap& drives, std::string
     if (held.size() >= kMaxHeldPairs) held.erase(held.begin());
     held.push_back(std::make_unique<LookupState::HeldUpdatePair>());
     held.back()->name.assign(name);
+    held.back()->workDir = drives.WorkDir();
+    held.back()->dataPath = *data;
+    held.back()->indexPath = *index;
     lookup.slotsUpdatePair.assign(name);
 }
 
@@ -460,7 +465,7 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     const platform::DriveMap& drives = session.services.drives;
     const std::string dataPath = std::string(name) + ".DAT";
     const std::string indexPath = std::string(name) + ".IDX";
-    if (takeHeldPair(lookup, drives, name, dataPath, indexPath) && loadIndexImage(lookup)) return true;
+    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup)) return true;
     CloseFiles(session);
     const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, dataPath) == FileSlot::DriveOpen::Opened;
     if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||

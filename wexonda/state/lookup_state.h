@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ struct LookupState {
     // (OpenSuppFiles, CloseFiles), and which of them the slots hold now.
     struct HeldUpdatePair {
         std::string name;
+        std::filesystem::path workDir;  // the working folder the names were found in
+        std::filesystem::path dataPath;
+        std::filesystem::path indexPath;
         FileSlot data;
         FileSlot index;
     };
