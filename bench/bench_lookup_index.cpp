@@ -1,14 +1,23 @@
-// Index search plus record read on a generated 1,000,000-record scrambled
-// database, warm cache: time per lookup, with its median and 99th percentile;
-// beside it, in the same run, the same records in an in-memory SQLite table
-// keyed by callsign, fetched with a prepared point query.
+// Index search plus record read on generated scrambled databases of 100 k,
+// 1 M and 4 M records (--records=N,... picks others), warm cache: time per
+// lookup of existing and of missing callsigns, with the median and 99th
+// percentile. Beside it, in the same run and on the same records, the two
+// SQLite anchors with a prepared point query on a WITHOUT ROWID table keyed
+// by callsign: the table in memory, and the table in a file as a program
+// would keep it (256 MiB page cache, 1 GiB memory map, autocommit), warm.
+// The index benchmark also reports the index's size and how far loading its
+// image raised the process's peak memory.
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kRecords = 1000000;
+constexpr std::size_t kDefaultRecordCounts[] = {100000, 1000000, 4000000};
 constexpr std::uint64_t kSeed = 1;
 constexpr std::size_t kLookupCalls = 100000;
 
@@ -44,13 +53,145 @@ std::string FingerprintOf(const std::vector<std::string>& records)
     return std::to_string(records.size()) + " " + std::to_string(hash) + "\n";
 }
 
-// Builds the database once; later runs reuse it while the generator yields
+// What ReadRecordAt gives for a stored record: the record from its callsign
+// up to and including the 181 that starts the next one (or ends the file).
+std::string ReadBackOf(const std::string& record) { return record.substr(1) + "\xB5"; }
+
+// Indexes of existing records in a fixed random order.
+std::vector<std::size_t> LookupOrder(std::size_t records)
+{
+    std::vector<std::size_t> order;
+    order.reserve(kLookupCalls);
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    for (std::size_t i = 0; i < kLookupCalls; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        order.push_back(static_cast<std::size_t>(state % records));
+    }
+    return order;
+}
+
+// The records in a SQLite table, in memory or in a file, and the prepared
+// point query.
+class SqliteRecords {
+public:
+    ~SqliteRecords()
+    {
+        sqlite3_finalize(query_);
+        sqlite3_close(db_);
+    }
+
+    // The table in memory. Empty on success, else what failed.
+    std::string BuildInMemory(const std::vector<std::string>& records)
+    {
+        if (sqlite3_open(":memory:", &db_) != SQLITE_OK) return "cannot open an in-memory database";
+        std::string error = Fill(records);
+        return error.empty() ? Prepare() : error;
+    }
+
+    // The table in file, built when the stamp beside it does not name these
+    // records, then opened as a program would keep it. Empty on success.
+    std::string OpenFile(const fs::path& file, const std::vector<std::string>& records, const std::string& fingerprint)
+    {
+        const fs::path stamp = file.string() + ".stamp";
+        if (!fs::exists(file) || platform::ReadWholeFile(stamp).Bytes() != fingerprint) {
+            std::error_code ignored;
+            fs::remove(stamp, ignored);
+            fs::remove(file, ignored);
+            if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) return "cannot create " + file.string();
+            std::string error = Fill(records);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            if (!error.empty()) return error;
+            std::ofstream out(stamp, std::ios::binary | std::ios::trunc);
+            out << fingerprint;
+            if (!out) return "cannot write " + stamp.string();
+        }
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            return "cannot open " + file.string();
+        }
+        if (!Exec("PRAGMA cache_size=-262144") || !Exec("PRAGMA mmap_size=1073741824")) return sqlite3_errmsg(db_);
+        return Prepare();
+    }
+
+    // The record of call, "" when there is none.
+    std::string Find(const std::string& call)
+    {
+        std::string record;
+        sqlite3_bind_text(query_, 1, call.data(), static_cast<int>(call.size()), SQLITE_STATIC);
+        if (sqlite3_step(query_) == SQLITE_ROW) {
+            const void* bytes = sqlite3_column_blob(query_, 0);
+            const int size = sqlite3_column_bytes(query_, 0);
+            if (bytes != nullptr && size > 0) record.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        }
+        sqlite3_reset(query_);
+        return record;
+    }
+
+private:
+    std::string Fill(const std::vector<std::string>& records)
+    {
+        if (!Exec("CREATE TABLE records (call TEXT PRIMARY KEY, record BLOB NOT NULL) WITHOUT ROWID") ||
+            !Exec("BEGIN")) {
+            return sqlite3_errmsg(db_);
+        }
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO records VALUES (?1, ?2)", -1, &insert, nullptr) !=
+            SQLITE_OK) {
+            return sqlite3_errmsg(db_);
+        }
+        for (const std::string& record : records) {
+            const std::string call = mkdb::CallOf(record);
+            const std::string stored = ReadBackOf(record);
+            sqlite3_bind_text(insert, 1, call.data(), static_cast<int>(call.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert, 2, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                sqlite3_finalize(insert);
+                return sqlite3_errmsg(db_);
+            }
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        if (!Exec("COMMIT")) return sqlite3_errmsg(db_);
+        return {};
+    }
+
+    std::string Prepare()
+    {
+        if (sqlite3_prepare_v2(db_, "SELECT record FROM records WHERE call = ?1", -1, &query_, nullptr) != SQLITE_OK) {
+            return sqlite3_errmsg(db_);
+        }
+        return {};
+    }
+
+    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* query_ = nullptr;
+};
+
+// One record count's data: our database and the SQLite tables on the same
+// records, the callsigns looked up and what each lookup must give. Only one
+// count's is held at a time.
+struct Data {
+    std::size_t count = 0;
+    fs::path root;
+    std::vector<std::string> calls;
+    std::vector<std::string> answers;
+    std::vector<std::string> missing;  // callsigns no record has
+    SqliteRecords inMemory;
+    SqliteRecords inFile;
+    std::string error;  // why the data could not be built
+};
+
+// Builds our database once; later runs reuse it while the generator yields
 // the same records.
-bool EnsureDatabase(const fs::path& root, const std::vector<std::string>& records, std::string* error)
+bool EnsureDatabase(const fs::path& root, const std::vector<std::string>& records, const std::string& fingerprint,
+                    std::string* error)
 {
     fs::path ham0 = root / "ham0";
     fs::path stamp = root / "records.stamp";
-    std::string fingerprint = FingerprintOf(records);
     if (fs::exists(ham0 / "wexonda.dat") && fs::exists(ham0 / "wexonda.idx") &&
         platform::ReadWholeFile(stamp).Bytes() == fingerprint) {
         return true;
@@ -66,44 +207,33 @@ bool EnsureDatabase(const fs::path& root, const std::vector<std::string>& record
     return static_cast<bool>(out);
 }
 
-// Indexes of existing records in a fixed random order.
-std::vector<std::size_t> LookupOrder(const std::vector<std::string>& records)
+const Data& TheData(std::size_t count)
 {
-    std::vector<std::size_t> order;
-    order.reserve(kLookupCalls);
-    std::uint64_t state = 0x2545F4914F6CDD1DULL;
-    for (std::size_t i = 0; i < kLookupCalls; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        order.push_back(static_cast<std::size_t>(state % records.size()));
+    static std::unique_ptr<Data> held;
+    if (held && held->count == count) return *held;
+    held.reset();
+    auto data = std::make_unique<Data>();
+    data->count = count;
+    data->root = bench::DataRoot() / ("lookup-" + std::to_string(count));
+    std::vector<std::string> records = mkdb::SyntheticRecords(count, kSeed);
+    for (std::size_t i : LookupOrder(records.size())) {
+        data->calls.push_back(mkdb::CallOf(records[i]));
+        data->answers.push_back(ReadBackOf(records[i]));
+        // US callsigns never end in a digit: sorted right after an existing
+        // one, so the whole window is searched.
+        data->missing.push_back(data->calls.back() + "9");
     }
-    return order;
-}
-
-// The records and the callsigns looked up, shared by both sides.
-struct Data {
-    std::vector<std::string> records;
-    std::vector<std::string> calls;
-    std::vector<std::string> answers;  // what each lookup of calls must give
-};
-
-// What ReadRecordAt gives for a stored record: the record from its callsign
-// up to and including the 181 that starts the next one (or ends the file).
-std::string ReadBackOf(const std::string& record) { return record.substr(1) + "\xB5"; }
-
-const Data& TheData()
-{
-    static const Data data = [] {
-        Data d;
-        d.records = mkdb::SyntheticRecords(kRecords, kSeed);
-        for (std::size_t i : LookupOrder(d.records)) {
-            d.calls.push_back(mkdb::CallOf(d.records[i]));
-            d.answers.push_back(ReadBackOf(d.records[i]));
-        }
-        return d;
-    }();
-    return data;
+    const std::string fingerprint = FingerprintOf(records);
+    std::string error;
+    if (!EnsureDatabase(data->root, records, fingerprint, &error)) {
+        data->error = "cannot build the database: " + error;
+    } else if (error = data->inMemory.BuildInMemory(records); !error.empty()) {
+        data->error = "cannot build the in-memory SQLite table: " + error;
+    } else if (error = data->inFile.OpenFile(data->root / "records.sqlite", records, fingerprint); !error.empty()) {
+        data->error = "cannot build the SQLite file: " + error;
+    }
+    held = std::move(data);
+    return *held;
 }
 
 // Times find(call) over the calls in turn, one lookup an iteration, with
@@ -127,126 +257,136 @@ void TimeLookups(benchmark::State& state, const std::vector<std::string>& calls,
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_SearchIndexAndReadRecord(benchmark::State& state)
+// Checks every answer once (the warm-up pass), then times the lookups of
+// existing callsigns, or of missing ones when missing.
+template <typename Find>
+void CheckAndTime(benchmark::State& state, const Data& data, bool missing, Find&& find)
 {
-    fs::path root = bench::DataRoot() / "lookup-1m";
-    const Data& data = TheData();
-    std::string error;
-    if (!EnsureDatabase(root, data.records, &error)) {
-        state.SkipWithError(("cannot build the database: " + error).c_str());
-        return;
-    }
-    const std::vector<std::string>& calls = data.calls;
-
-    fs::create_directories(root / "work");
-    wexonda::DiscardLogSink log;
-    bench::BenchSession owned(kName, "the database could not be opened", "D=" + root.string(), root / "work", log);
-    wexonda::Session& session = *owned;
-    session.lookup.DatabaseDrive = "D:";
-    wexonda::OpenFiles(session);
-
-    // Warm-up pass: every lookup once, each must find its record.
+    const std::vector<std::string>& calls = missing ? data.missing : data.calls;
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        std::int64_t position = wexonda::SearchIndex(session, calls[i]);
-        if (position <= 0 || wexonda::ReadRecordAt(session, position, calls[i]) != data.answers[i]) {
-            state.SkipWithError(("lookup failed for " + calls[i]).c_str());
+        const std::string got = find(calls[i]);
+        if (got != (missing ? std::string() : data.answers[i])) {
+            state.SkipWithError(("wrong answer for " + calls[i]).c_str());
             return;
         }
     }
+    TimeLookups(state, calls, find);
+}
 
-    TimeLookups(state, calls, [&session](const std::string& call) {
-        return wexonda::ReadRecordAt(session, wexonda::SearchIndex(session, call), call);
+// The peak resident memory is set back to the current one, so that the next
+// reading of VmHWM is the peak since.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A field of /proc/self/status in kB, -1 when unknown.
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    }
+    return -1;
+}
+
+void BM_SearchIndexAndReadRecord(benchmark::State& state, std::size_t count, bool missing)
+{
+    const Data& data = TheData(count);
+    if (!data.error.empty()) {
+        state.SkipWithError(data.error.c_str());
+        return;
+    }
+    fs::create_directories(data.root / "work");
+    wexonda::DiscardLogSink log;
+    bench::BenchSession owned(kName, "the database could not be opened", "D=" + data.root.string(), data.root / "work",
+                              log);
+    wexonda::Session& session = *owned;
+    session.lookup.DatabaseDrive = "D:";
+    // Freed memory handed back first, so that the image's pages are new ones.
+    ::malloc_trim(0);
+    ResetPeakMemory();
+    const long before = StatusKilobytes("VmRSS:");
+    wexonda::OpenFiles(session);
+    const long peak = StatusKilobytes("VmHWM:");
+    std::error_code ignored;
+    const std::uintmax_t indexBytes = fs::file_size(data.root / "ham0" / "wexonda.idx", ignored);
+    state.counters["index_MiB"] = static_cast<double>(indexBytes) / (1 << 20);
+    if (before >= 0 && peak >= before) state.counters["load_peak_MiB"] = static_cast<double>(peak - before) / 1024;
+
+    CheckAndTime(state, data, missing, [&session](const std::string& call) {
+        const std::int64_t position = wexonda::SearchIndex(session, call);
+        return position > 0 ? wexonda::ReadRecordAt(session, position, call) : std::string();
     });
 }
 
-// An in-memory SQLite database holding the records in a WITHOUT ROWID table
-// keyed by callsign, and the prepared point query.
-class SqliteRecords {
-public:
-    ~SqliteRecords()
-    {
-        sqlite3_finalize(query_);
-        sqlite3_close(db_);
-    }
-
-    // Empty on success, else what failed.
-    std::string Build(const std::vector<std::string>& records)
-    {
-        if (sqlite3_open(":memory:", &db_) != SQLITE_OK) return "cannot open an in-memory database";
-        if (!Exec("CREATE TABLE records (call TEXT PRIMARY KEY, record BLOB NOT NULL) WITHOUT ROWID") ||
-            !Exec("BEGIN")) {
-            return sqlite3_errmsg(db_);
-        }
-        sqlite3_stmt* insert = nullptr;
-        if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO records VALUES (?1, ?2)", -1, &insert, nullptr) !=
-            SQLITE_OK) {
-            return sqlite3_errmsg(db_);
-        }
-        for (const std::string& record : records) {
-            const std::string call = mkdb::CallOf(record);
-            const std::string stored = ReadBackOf(record);
-            sqlite3_bind_text(insert, 1, call.data(), static_cast<int>(call.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert, 2, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(insert) != SQLITE_DONE) {
-                sqlite3_finalize(insert);
-                return sqlite3_errmsg(db_);
-            }
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        if (!Exec("COMMIT")) return sqlite3_errmsg(db_);
-        if (sqlite3_prepare_v2(db_, "SELECT record FROM records WHERE call = ?1", -1, &query_, nullptr) != SQLITE_OK) {
-            return sqlite3_errmsg(db_);
-        }
-        return {};
-    }
-
-    // The record of call, "" when there is none.
-    std::string Find(const std::string& call)
-    {
-        std::string record;
-        sqlite3_bind_text(query_, 1, call.data(), static_cast<int>(call.size()), SQLITE_STATIC);
-        if (sqlite3_step(query_) == SQLITE_ROW) {
-            const void* bytes = sqlite3_column_blob(query_, 0);
-            const int size = sqlite3_column_bytes(query_, 0);
-            if (bytes != nullptr && size > 0) record.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
-        }
-        sqlite3_reset(query_);
-        return record;
-    }
-
-private:
-    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* query_ = nullptr;
-};
-
-void BM_SqlitePointQuery(benchmark::State& state)
+void BM_SqliteInMemory(benchmark::State& state, std::size_t count, bool missing)
 {
-    const Data& data = TheData();
-    SqliteRecords sqlite;
-    std::string error = sqlite.Build(data.records);
-    if (!error.empty()) {
-        state.SkipWithError(("cannot build the SQLite table: " + error).c_str());
+    Data& data = const_cast<Data&>(TheData(count));
+    if (!data.error.empty()) {
+        state.SkipWithError(data.error.c_str());
         return;
     }
-    const std::vector<std::string>& calls = data.calls;
-
-    // Warm-up pass: the same answers as the index search and record read.
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (sqlite.Find(calls[i]) != data.answers[i]) {
-            state.SkipWithError(("SQLite lookup failed for " + calls[i]).c_str());
-            return;
-        }
-    }
-
-    TimeLookups(state, calls, [&sqlite](const std::string& call) { return sqlite.Find(call); });
+    CheckAndTime(state, data, missing, [&data](const std::string& call) { return data.inMemory.Find(call); });
 }
 
-BENCHMARK(BM_SearchIndexAndReadRecord)->Iterations(200000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SqlitePointQuery)->Iterations(200000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_SqliteFile(benchmark::State& state, std::size_t count, bool missing)
+{
+    Data& data = const_cast<Data&>(TheData(count));
+    if (!data.error.empty()) {
+        state.SkipWithError(data.error.c_str());
+        return;
+    }
+    CheckAndTime(state, data, missing, [&data](const std::string& call) { return data.inFile.Find(call); });
+}
+
+// The record counts of --records=N,N,...; the defaults without it. The
+// option is taken out of the arguments.
+std::vector<std::size_t> RecordCounts(int& argc, char** argv)
+{
+    std::vector<std::size_t> counts(std::begin(kDefaultRecordCounts), std::end(kDefaultRecordCounts));
+    constexpr std::string_view kOption = "--records=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument.rfind(kOption, 0) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        counts.clear();
+        std::string list(argument.substr(kOption.size()));
+        for (std::size_t at = 0; at <= list.size();) {
+            std::size_t comma = std::min(list.find(',', at), list.size());
+            const std::size_t value = std::strtoull(list.substr(at, comma - at).c_str(), nullptr, 10);
+            if (value == 0 || value > mkdb::kMaxSyntheticRecords) bench::Fail(kName, "bad record count in " + list);
+            counts.push_back(value);
+            at = comma + 1;
+        }
+    }
+    argc = kept;
+    return counts;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Side by side per record count, so that one count's data is held at a
+    // time and each anchor runs beside ours.
+    for (std::size_t count : RecordCounts(argc, argv)) {
+        for (bool missing : {false, true}) {
+            const std::string suffix = "/" + std::to_string(count) + (missing ? "/missing" : "/found");
+            auto add = [&](const char* name, void (*run)(benchmark::State&, std::size_t, bool)) {
+                benchmark::RegisterBenchmark((name + suffix).c_str(), run, count, missing)
+                    ->Iterations(200000)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            };
+            add("BM_SearchIndexAndReadRecord", BM_SearchIndexAndReadRecord);
+            add("BM_SqliteInMemory", BM_SqliteInMemory);
+            add("BM_SqliteFile", BM_SqliteFile);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

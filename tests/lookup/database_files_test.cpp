@@ -153,6 +153,37 @@ TEST_F(DatabaseFiles, SearchAndReadTable)
     }
 }
 
+// The index held in memory finds every record and no other whatever the
+// number of lines (the search's last level full or any part of it), and a
+// record longer than the record read's first read comes whole.
+TEST_F(DatabaseFiles, EveryRecordAtEveryIndexSize)
+{
+    std::vector<std::string> all;
+    for (int i = 0; i < 300; ++i) {
+        const std::string body = i % 7 == 3 ? std::string(600 + 10 * i, 'X') : "ANN";
+        all.push_back(Rec("W" + std::to_string(1000 + i) + "|184=" + body));
+    }
+    std::vector<std::size_t> sizes;
+    for (std::size_t n = 1; n <= 40; ++n) sizes.push_back(n);
+    for (std::size_t n : {63u, 64u, 65u, 127u, 128u, 129u, 255u, 256u, 257u, 300u}) sizes.push_back(n);
+    mkdb::DatabaseOptions options;
+    options.scrambled = true;
+    for (std::size_t n : sizes) {
+        SCOPED_TRACE(n);
+        const std::vector<std::string> records(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+        Write('D', records, options);
+        OpenOn("D:");
+        ASSERT_TRUE(HeldIndex());
+        for (const std::string& record : records) {
+            const std::string call = mkdb::CallOf(record);
+            ASSERT_EQ(Lookup(call), Found(record)) << call;
+            ASSERT_EQ(Lookup(call + "9"), "") << call;
+        }
+        EXPECT_EQ(Lookup("A"), "");
+        EXPECT_EQ(Lookup("ZZ"), "");
+    }
+}
+
 TEST_F(DatabaseFiles, SearchLogsEveryProbe)
 {
     std::string index = IndexLine("AA1A", 6) + IndexLine("K1ABC", 11) + IndexLine("W1AW", 30);

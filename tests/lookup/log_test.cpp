@@ -2,6 +2,7 @@
 #include "wexonda/lookup/log.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/document.h"
@@ -111,6 +115,48 @@ TEST(FileLog, ARemovedOrReplacedLogIsOpenedAgain)
         wexonda::WriteLog(log.session, "last");
         EXPECT_EQ(log.Content(), c.after + "last\r\n");
     }
+}
+
+// A process killed outright, at any moment, leaves every line it logged:
+// each line is in the file when WriteLog returns.
+TEST(FileLog, EveryLoggedLineSurvivesTheProcessBeingKilled)
+{
+    FileLogSession log;
+    auto line = [](std::uint32_t number) { return "LookupCall W" + std::to_string(number) + "AW"; };
+    int acknowledged[2];
+    ASSERT_EQ(::pipe(acknowledged), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(acknowledged[0]);
+        for (std::uint32_t number = 0;; ++number) {
+            wexonda::WriteLog(log.session, line(number));
+            if (::write(acknowledged[1], &number, sizeof number) != sizeof number) ::_exit(1);
+        }
+    }
+    ::close(acknowledged[1]);
+    // Killed while it logs on, some hundred lines in.
+    std::uint32_t last = 0;
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(::read(acknowledged[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    for (std::uint32_t number; ::read(acknowledged[0], &number, sizeof number) == sizeof number;) last = number;
+    ::close(acknowledged[0]);
+
+    std::string logged;
+    for (std::uint32_t number = 0; number <= last; ++number) logged += line(number) + "\r\n";
+    const std::string content = log.Content();
+    ASSERT_EQ(content.substr(0, logged.size()), logged);
+    // At most the line it was writing when killed, and that one whole.
+    const std::string rest = content.substr(logged.size());
+    EXPECT_TRUE(rest.empty() || rest == line(last + 1) + "\r\n") << rest;
+
+    // The next start empties the log.
+    wexonda::StartLog(log.session, 0);
+    EXPECT_EQ(log.Content().rfind("DATE: ", 0), 0u);
+    EXPECT_EQ(log.Content().find("LookupCall"), std::string::npos);
 }
 
 TEST(FileLog, ResetReplacesTheContent)

@@ -415,3 +415,66 @@ TEST_F(OverlayTest, UpdateMissingTheCallsignLeavesRecordAndFlags)
 }
 
 }  // namespace
+
+namespace {
+
+// A monthly update pair stays open between lookups; any change to its files
+// is seen by the next lookup, while the main pair is closed after each one.
+TEST_F(OverlayTest, UpdatePairChangesAreSeenByTheNextLookup)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string firstName;  // W1AW's after the change
+    };
+    const std::filesystem::path data = ts.Work() / "200701.DAT";
+    const std::filesystem::path index = ts.Work() / "200701.IDX";
+    auto later = [](const std::filesystem::path& file) {
+        // Two writes within one tick of a file system's clock can share a
+        // modification time; a later edit's time differs.
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, "ONE"},
+        {"rewritten in place, same length", [&] {
+             const std::string oldData = ReadFile(data);
+             const std::string oldIndex = ReadFile(index);
+             WriteUpdate("200701", {"W1AW|197=20070301|184=TWO"});
+             ASSERT_EQ(ReadFile(data).size(), oldData.size());
+             ASSERT_EQ(ReadFile(index), oldIndex);
+             later(data);
+         }, "TWO"},
+        {"replaced by a rename", [&] {
+             const std::filesystem::path other = ts.Work() / "other";
+             std::filesystem::create_directories(other);
+             testing_support::WriteUpdatePair(other, "200701", {"W1AW|197=20070301|184=RENAMED"});
+             std::filesystem::rename(other / "200701.DAT", data);
+             std::filesystem::rename(other / "200701.IDX", index);
+         }, "RENAMED"},
+        {"removed", [&] {
+             std::filesystem::remove(data);
+             std::filesystem::remove(index);
+         }, "MAIN"},
+    };
+    WriteMain({"W1AW|197=20070101|184=MAIN"});
+    S().updates.UpdateFiles[1] = "200701";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteUpdate("200701", {"W1AW|197=20070301|184=ONE"});
+        wexonda::LookupCall(S(), "W1AW");
+        ASSERT_EQ(State().fields[wexonda::FieldFirstName], "ONE");
+        EXPECT_FALSE(State().dataSlot.IsOpen());
+        EXPECT_FALSE(State().indexSlot.IsOpen());
+        ASSERT_EQ(State().heldUpdatePairs.size(), 1u);
+        EXPECT_TRUE(State().heldUpdatePairs[0]->data.IsOpen());
+        EXPECT_TRUE(State().heldUpdatePairs[0]->index.IsOpen());
+
+        c.change();
+        wexonda::LookupCall(S(), "W1AW");
+        EXPECT_EQ(State().fields[wexonda::FieldFirstName], c.firstName);
+        EXPECT_FALSE(State().dataSlot.IsOpen());
+        EXPECT_FALSE(State().indexSlot.IsOpen());
+    }
+}
+
+}  // namespace

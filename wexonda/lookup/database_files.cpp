@@ -2,6 +2,7 @@
 #include "wexonda/lookup/database_files.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -34,8 +36,10 @@ constexpr unsigned char kScrambledMarker = 182;
 constexpr std::size_t kKeyLength = 13;
 constexpr std::size_t kLineText = kIndexLineLength - 2;  // without CR LF
 constexpr std::size_t kWindow = static_cast<std::size_t>(kRecordWindow);
+// What a record read asks for first, 181 in front included.
+constexpr std::size_t kFirstRead = 512;
 constexpr std::uint64_t kTailLines = 256;
-constexpr std::uint64_t kMaxIndexImageBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t kMaxIndexImageBytes = std::uint64_t{256} << 20;
 
 bool IsRegularFile(const fs::path& file)
 {
@@ -50,9 +54,15 @@ bool IsRegularFile(const fs::path& file)
 void CopyOldUserFile(Session& session, const std::string& name)
 {
     const platform::DriveMap& drives = session.services.drives;
+    // The working directory first: it nearly always has the file as named,
+    // and then the old folder need not be looked for.
+    std::string exact = drives.WorkDir().native();
+    exact.append("/").append(name);
+    struct stat status;
+    if (::stat(exact.c_str(), &status) == 0) return;
+    if (drives.Resolve(name).status != Status::NotFound) return;
     platform::DriveMap::Resolution source = drives.Resolve("\\mrvntide\\" + name);
     if (source.status != Status::Ok || !IsRegularFile(source.path)) return;
-    if (drives.Resolve(name).status != Status::NotFound) return;
 
     const fs::path target = drives.WorkDir() / name;
     const fs::path temporary = drives.WorkDir() / ("." + name + ".copy");
@@ -87,33 +97,156 @@ void adviseLargePages(char* data, std::size_t size)
 
 // The index in the order the binary search visits its lines: slot 0 holds
 // line 0 and slot k (from 1) the line the search probes at node k of its
-// tree, whose two children are slots 2k and 2k + 1; a slot of no node stays
-// empty. The lines one probe may lead to next then lie side by side, so
-// they come from memory together, and the first levels share a few blocks.
-// Built once per version of an index file and kept in the image cache.
-std::shared_ptr<const std::string> buildSearchOrder(const char* lines, std::uint64_t count)
+// tree, whose two children are slots 2k and 2k + 1. The lines one probe may
+// lead to next then lie side by side, so they come from memory together, and
+// the first levels share a few blocks.
+//
+// The search halves the lines still in question at every probe, so every
+// level of its tree is full but the last: slots 1 .. full - 1 are all taken
+// (full a power of two) and of the last level's slots full .. 2 full - 1
+// only some. Those are kept packed after the full levels, in slot order,
+// and a bit per last-level slot says which are taken: the image then holds
+// exactly the index's lines, followed by the bits and, per 64 of them, how
+// many are set before. Built once per version of an index file and kept in
+// the image cache.
+class SearchOrder {
+public:
+    SearchOrder(const std::string& image, std::uint64_t count)
+        : image_(image.data()), count_(count), full_(fullSlots(count)), ranks_(ranksOffset(count))
+    {
+    }
+
+    // The line of slot k; k must be a node of the search's tree.
+    const char* Line(std::uint64_t k) const { return image_ + place(k) * kIndexLineLength; }
+
+    // Asks the processor for the slots four levels below slot k (sixteen
+    // lines side by side), so that their reads from memory overlap with the
+    // probes above them instead of following one another.
+    void PrefetchBelow(std::uint64_t k) const
+    {
+        const std::uint64_t below = 16 * k;
+        if (below >= 2 * full_) return;
+        const std::uint64_t first = below < full_ ? below : full_ + rank(below - full_);
+        if (first >= count_) return;
+        const std::uint64_t end = std::min<std::uint64_t>(count_, first + 16) * kIndexLineLength;
+        for (std::uint64_t at = first * kIndexLineLength; at < end; at += 64) __builtin_prefetch(image_ + at);
+        __builtin_prefetch(image_ + end - 1);
+    }
+
+    // The smallest power of two whose levels above it the tree of count - 1
+    // lines fills.
+    static std::uint64_t fullSlots(std::uint64_t count)
+    {
+        std::uint64_t full = 1;
+        while (2 * full <= count) full *= 2;  // 2 full - 1 slots fit count - 1 lines
+        return full;
+    }
+    // Where the bits start: after the lines, on a word boundary.
+    static std::uint64_t ranksOffset(std::uint64_t count) { return (count * kIndexLineLength + 7) / 8 * 8; }
+    // The image's whole size: per 64 last-level slots a word of bits and a
+    // word of set bits before it.
+    static std::uint64_t imageBytes(std::uint64_t count)
+    {
+        return ranksOffset(count) + (fullSlots(count) + 63) / 64 * 16;
+    }
+
+private:
+    std::uint64_t word(std::uint64_t at) const
+    {
+        std::uint64_t value;
+        std::memcpy(&value, image_ + at, sizeof value);
+        return value;
+    }
+    // Taken last-level slots before bit.
+    std::uint64_t rank(std::uint64_t bit) const
+    {
+        const std::uint64_t at = ranks_ + bit / 64 * 16;
+        const std::uint64_t below = (std::uint64_t{1} << (bit % 64)) - 1;
+        return word(at + 8) + static_cast<std::uint64_t>(__builtin_popcountll(word(at) & below));
+    }
+    std::uint64_t place(std::uint64_t k) const { return k < full_ ? k : full_ + rank(k - full_); }
+
+    const char* image_;
+    std::uint64_t count_;
+    std::uint64_t full_;
+    std::uint64_t ranks_;
+};
+
+// The search order read from the index file front to back, a block at a
+// time, straight into place: the tree's nodes in order (left subtree, node,
+// right subtree) are the lines in ascending order. Loading then needs no
+// more memory than the image and one block. Null when the file cannot be
+// read.
+std::shared_ptr<const std::string> buildSearchOrder(const FileSlot& index, std::uint64_t count)
 {
-    std::uint64_t slots = 1;
-    while (slots < count) slots *= 2;  // the tree of count - 1 lines fits below
+    const std::uint64_t full = SearchOrder::fullSlots(count);
+    const std::uint64_t ranks = SearchOrder::ranksOffset(count);
     auto order = std::make_shared<std::string>();
-    const auto bytes = static_cast<std::size_t>(std::max<std::uint64_t>(slots, 1) * kIndexLineLength);
+    const auto bytes = static_cast<std::size_t>(SearchOrder::imageBytes(count));
     order->reserve(bytes);
     adviseLargePages(order->data(), bytes);
     order->resize(bytes);
-    std::memcpy(order->data(), lines, kIndexLineLength);
+    char* image = order->data();
+
+    constexpr std::uint64_t kBlockLines = (std::uint64_t{1} << 20) / kIndexLineLength;
+    std::vector<char> block(static_cast<std::size_t>(kBlockLines * kIndexLineLength));
+    std::uint64_t blockFirst = 0;
+    std::uint64_t blockCount = 0;
+    auto lineAt = [&](std::uint64_t line) -> const char* {
+        if (line >= blockFirst + blockCount) {
+            blockFirst = line;
+            blockCount = std::min(kBlockLines, count - line);
+            const auto want = static_cast<std::size_t>(blockCount * kIndexLineLength);
+            if (index.ReadAt(line * kIndexLineLength, block.data(), want) != want) return nullptr;
+        }
+        return block.data() + (line - blockFirst) * kIndexLineLength;
+    };
+
+    const char* first = lineAt(0);
+    if (first == nullptr) return nullptr;
+    std::memcpy(image, first, kIndexLineLength);
 
     struct Node {
         std::uint64_t slot, low, high;
     };
     std::vector<Node> pending;
-    if (count > 1) pending.push_back({1, 1, count - 1});
+    auto descendLeft = [&](Node node) {
+        for (;;) {
+            pending.push_back(node);
+            const std::uint64_t mid = node.low + (node.high - node.low) / 2;
+            if (mid == node.low) return;
+            node = {2 * node.slot, node.low, mid - 1};
+        }
+    };
+    if (count > 1) descendLeft({1, 1, count - 1});
+    std::uint64_t packed = 0;  // last-level slots placed so far
     while (!pending.empty()) {
         const Node node = pending.back();
         pending.pop_back();
         const std::uint64_t mid = node.low + (node.high - node.low) / 2;
-        std::memcpy(order->data() + node.slot * kIndexLineLength, lines + mid * kIndexLineLength, kIndexLineLength);
-        if (mid > node.low) pending.push_back({2 * node.slot, node.low, mid - 1});
-        if (mid < node.high) pending.push_back({2 * node.slot + 1, mid + 1, node.high});
+        std::uint64_t place = node.slot;
+        if (node.slot >= full) {
+            const std::uint64_t bit = node.slot - full;
+            if (bit >= full) return nullptr;  // a deeper level: never for a halving search
+            char* word = image + ranks + bit / 64 * 16;
+            std::uint64_t bits;
+            std::memcpy(&bits, word, sizeof bits);
+            bits |= std::uint64_t{1} << (bit % 64);
+            std::memcpy(word, &bits, sizeof bits);
+            place = full + packed++;
+        }
+        const char* line = lineAt(mid);
+        if (line == nullptr) return nullptr;
+        std::memcpy(image + place * kIndexLineLength, line, kIndexLineLength);
+        if (mid < node.high) descendLeft({2 * node.slot + 1, mid + 1, node.high});
+    }
+
+    std::uint64_t before = 0;
+    for (std::uint64_t at = ranks; at < bytes; at += 16) {
+        std::memcpy(image + at + 8, &before, sizeof before);
+        std::uint64_t bits;
+        std::memcpy(&bits, image + at, sizeof bits);
+        before += static_cast<std::uint64_t>(__builtin_popcountll(bits));
     }
     return order;
 }
@@ -129,10 +262,59 @@ bool loadIndexImage(LookupState& lookup)
     if (index.Size() > kMaxIndexImageBytes) return true;
     const std::uint64_t count = index.Size() / kIndexLineLength;
     if (count == 0) return true;
-    std::string lines(static_cast<std::size_t>(count * kIndexLineLength), '\0');
-    if (index.ReadAt(0, lines.data(), lines.size()) != lines.size()) return false;
-    lookup.indexImages.Keep(index.Identity(), buildSearchOrder(lines.data(), count));
+    std::shared_ptr<const std::string> order = buildSearchOrder(index, count);
+    if (!order) return false;
+    lookup.indexImages.Keep(index.Identity(), std::move(order));
     return true;
+}
+
+// A monthly update pair of the working folder held open from an earlier
+// lookup is taken into the slots when both its files are still the versions
+// opened (the same identity at the same names); one that changed is closed.
+bool takeHeldPair(LookupState& lookup, const platform::DriveMap& drives, std::string_view name)
+{
+    auto& held = lookup.heldUpdatePairs;
+    auto entry = std::find_if(held.begin(), held.end(), [&](const auto& pair) { return pair->name == name; });
+    if (entry == held.end()) return false;
+    LookupState::HeldUpdatePair& pair = **entry;
+    FileIdentity dataNow;
+    FileIdentity indexNow;
+    if (!pair.data.IsOpen() || !pair.index.IsOpen() || pair.workDir.native() != drives.WorkDir().native() ||
+        !RegularFileIdentity(pair.dataPath, dataNow) || dataNow != pair.data.Identity() ||
+        !RegularFileIdentity(pair.indexPath, indexNow) || indexNow != pair.index.Identity()) {
+        held.erase(entry);
+        return false;
+    }
+    lookup.dataSlot.Swap(pair.data);
+    lookup.indexSlot.Swap(pair.index);
+    lookup.slotsUpdatePair.assign(name);
+    return true;
+}
+
+// After the slots opened a monthly update pair afresh: when both files are
+// the ones their names give in the working folder as written, the pair is
+// held open from the next closing on.
+void holdPair(LookupState& lookup, const platform::DriveMap& drives, std::string_view name,
+              const std::string& dataPath, const std::string& indexPath)
+{
+    constexpr std::size_t kMaxHeldPairs = 16;
+    const std::optional<std::string> data = drives.ExactPath(dataPath);
+    const std::optional<std::string> index = drives.ExactPath(indexPath);
+    FileIdentity dataNow;
+    FileIdentity indexNow;
+    if (!data || !index || !RegularFileIdentity(*data, dataNow) || dataNow != lookup.dataSlot.Identity() ||
+        !RegularFileIdentity(*index, indexNow) || indexNow != lookup.indexSlot.Identity()) {
+        return;
+    }
+    auto& held = lookup.heldUpdatePairs;
+    std::erase_if(held, [&](const auto& pair) { return pair->name == name; });
+    if (held.size() >= kMaxHeldPairs) held.erase(held.begin());
+    held.push_back(std::make_unique<LookupState::HeldUpdatePair>());
+    held.back()->name.assign(name);
+    held.back()->workDir = drives.WorkDir();
+    held.back()->dataPath = *data;
+    held.back()->indexPath = *index;
+    lookup.slotsUpdatePair.assign(name);
 }
 
 enum class OpenResult { Opened, NotFound, Failed };
@@ -142,8 +324,7 @@ OpenResult OpenPair(Session& session)
 {
     LookupState& lookup = session.lookup;
     const platform::DriveMap& drives = session.services.drives;
-    lookup.dataSlot.Close();
-    lookup.indexSlot.Close();
+    CloseFiles(session);
 
     WriteLog(session, "Look for wexonda.dat");
     FileSlot::DriveOpen data = lookup.dataSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.dat");
@@ -207,18 +388,6 @@ IndexLine SplitIndexLine(const char* line)
     return split;
 }
 
-// Asks the processor for the slots of the search order four levels below
-// slot k (sixteen lines side by side), so that their reads from memory
-// overlap with the probes above them instead of following one another.
-void prefetchBelow(const std::string& order, std::uint64_t k)
-{
-    const std::uint64_t first = 16 * k * kIndexLineLength;
-    if (first >= order.size()) return;
-    const std::uint64_t end = std::min<std::uint64_t>(order.size(), first + 16 * kIndexLineLength);
-    for (std::uint64_t at = first; at < end; at += 64) __builtin_prefetch(order.data() + at);
-    __builtin_prefetch(order.data() + end - 1);
-}
-
 // The log shows index bytes as they are, except line ends, which would break
 // the log into false lines.
 void AppendLogSafe(std::string& out, std::string_view text)
@@ -236,8 +405,7 @@ void OpenFiles(Session& session)
 {
     LookupState& lookup = session.lookup;
     WriteLog(session, "Start OpenFiles");
-    lookup.dataSlot.Close();
-    lookup.indexSlot.Close();
+    CloseFiles(session);
 
     WriteLog(session, "Move over WEXONDA.USR if needed");
     CopyOldUserFile(session, "wexonda.usr");
@@ -268,11 +436,26 @@ void OpenFiles(Session& session)
     }
 }
 
+void CloseFiles(Session& session)
+{
+    LookupState& lookup = session.lookup;
+    if (!lookup.slotsUpdatePair.empty()) {
+        for (const auto& pair : lookup.heldUpdatePairs) {
+            if (pair->name != lookup.slotsUpdatePair) continue;
+            pair->data.Swap(lookup.dataSlot);
+            pair->index.Swap(lookup.indexSlot);
+            break;
+        }
+        lookup.slotsUpdatePair.clear();
+    }
+    lookup.dataSlot.Close();
+    lookup.indexSlot.Close();
+}
+
 bool OpenSuppFiles(Session& session, std::string_view name)
 {
     LookupState& lookup = session.lookup;
-    lookup.dataSlot.Close();
-    lookup.indexSlot.Close();
+    CloseFiles(session);
     lookup.ScrambledData = true;
 
     if (!IsPlainFileName(name)) {
@@ -280,24 +463,26 @@ bool OpenSuppFiles(Session& session, std::string_view name)
         return false;
     }
     const platform::DriveMap& drives = session.services.drives;
-    std::string path;
-    path.reserve(name.size() + 4);
-    path.assign(name).append(".DAT");
-    const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, path) == FileSlot::DriveOpen::Opened;
-    path.replace(name.size(), 4, ".IDX");
-    if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, path) != FileSlot::DriveOpen::Opened ||
+    const std::string dataPath = std::string(name) + ".DAT";
+    const std::string indexPath = std::string(name) + ".IDX";
+    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup)) return true;
+    CloseFiles(session);
+    const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, dataPath) == FileSlot::DriveOpen::Opened;
+    if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
         !loadIndexImage(lookup)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         WriteLog(session, "!Could not open update file " + std::string(name));
         return false;
     }
+    holdPair(lookup, drives, name, dataPath, indexPath);
     return true;
 }
 
 std::int64_t SearchIndex(Session& session, std::string_view call)
 {
     const FileSlot& index = session.lookup.indexSlot;
+    session.lookup.exactIndexPosition = 0;
     const std::uint64_t length = index.Size();
     std::string text;
     text.reserve(64);
@@ -312,8 +497,10 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
     }
 
     // Lines come from the index held in memory, else from the disk.
-    const std::shared_ptr<const std::string> order =
+    const std::shared_ptr<const std::string> image =
         index.IsOpen() ? session.lookup.indexImages.Find(index.Identity()) : nullptr;
+    std::optional<SearchOrder> order;
+    if (image) order.emplace(*image, lines);
     std::uint64_t slot = 1;  // the probe's slot in the search order
     std::array<char, kIndexLineLength> line{};
     std::array<char, kIndexLineLength> below{};  // the last line whose key is below call
@@ -332,8 +519,8 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
         const std::uint64_t mid = low + (high - low) / 2;
         const char* probe = line.data();
         if (order) {
-            probe = order->data() + slot * kIndexLineLength;
-            prefetchBelow(*order, slot);
+            probe = order->Line(slot);
+            order->PrefetchBelow(slot);
         } else {
             if (tailCount == 0 && high - low < kTailLines) {
                 const std::size_t bytes = static_cast<std::size_t>((high - low + 1) * kIndexLineLength);
@@ -380,7 +567,7 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
         if (haveBelow) {
             line = below;
         } else if (order) {
-            std::memcpy(line.data(), order->data(), kIndexLineLength);
+            std::memcpy(line.data(), order->Line(0), kIndexLineLength);
         } else if (index.ReadAt(0, line.data(), kIndexLineLength) != kIndexLineLength) {
             WriteLog(session, "!Could not read index line 0");
             return 0;
@@ -392,23 +579,29 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
         WriteLog(session, "!No record position in index line" + platform::GeneralNumberText(static_cast<double>(result)));
         return 0;
     }
+    if (exact) session.lookup.exactIndexPosition = static_cast<std::int64_t>(position);
     return static_cast<std::int64_t>(position);
 }
 
 namespace {
 
 // The window of ReadRecordAt: Text()[1..n] are the window's bytes,
-// Text()[0] and Text()[n + 1] the 181s put around them. The file is read in
-// one go (a read costs more as a system call than as bytes copied, and a
-// callsign the window lacks needs all of it), and unscrambled only as far as
-// the search gets: the record sought is usually near the window's start.
+// Text()[0] and Text()[n + 1] the 181s put around them. When the index
+// listed the callsign itself, its record starts within the window's first
+// few bytes, so only the first few hundred are read first and the rest
+// follows in one more read when the search gets past them; otherwise the
+// whole window is read at once (a read costs more as a system call than as
+// bytes copied, and a callsign the window lacks needs all of it). Bytes are
+// unscrambled only as far as the search gets.
 class RecordWindow {
 public:
     // first: the window's 1-based start in the data file; n its length (at
-    // least 1); size: the file's length.
-    RecordWindow(const FileSlot& data, std::uint64_t first, std::size_t n, std::uint64_t size, bool scrambled)
+    // least 1); size: the file's length; atStart: whether the record sought
+    // is expected at the window's start.
+    RecordWindow(const FileSlot& data, std::uint64_t first, std::size_t n, std::uint64_t size, bool scrambled,
+                 bool atStart)
         : data_(data), first_(first), n_(n), scrambled_(scrambled), haveBefore_(first > 1),
-          haveAfter_(first - 1 + n < size)
+          haveAfter_(first - 1 + n < size), firstRead_(atStart ? std::min(n + 1, kFirstRead) : n + 1)
     {
     }
 
@@ -419,7 +612,7 @@ public:
             buffer_[0] = static_cast<char>(kStart);
             loaded_ = 1;
         }
-        if (!load(n_ + 1)) return false;
+        if (!load(firstRead_)) return false;
         // The 181 in front stands for a record start only where the window
         // begins one; otherwise the window began inside a callsign that may
         // merely end like the one sought.
@@ -467,12 +660,13 @@ private:
         return scrambled_ ? ScrambleByte(byte, first_ - 1 + k) : byte;
     }
 
-    // Reads the raw bytes up to Text()[end - 1], a few times what was read
-    // before; the byte after the window comes with the window's last part.
+    // Reads the raw bytes up to Text()[end - 1]; after the first read, the
+    // whole rest of the window. The byte after the window comes with the
+    // window's last part.
     bool load(std::size_t end)
     {
         if (end <= loaded_) return true;
-        std::size_t to = std::min(n_ + 1, std::max(end, loaded_ * 4));
+        std::size_t to = loaded_ <= 1 ? std::min(n_ + 1, end) : n_ + 1;
         const bool last = to == n_ + 1;
         const std::size_t want = to - loaded_ + (last && haveAfter_ ? 1 : 0);
         // Text()[k] is the byte at 0-based file offset first - 2 + k.
@@ -492,6 +686,7 @@ private:
     const bool scrambled_;
     const bool haveBefore_;
     const bool haveAfter_;
+    const std::size_t firstRead_;
     bool frontCounts_ = true;
     unsigned char after_ = kStart;
     std::size_t loaded_ = 0;  // Text()[0, loaded_) read
@@ -521,7 +716,7 @@ std::string ReadRecordAt(Session& session, std::int64_t position, std::string_vi
 
     const std::uint64_t first = static_cast<std::uint64_t>(position);
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size - first + 1));
-    RecordWindow window(data, first, n, size, lookup.ScrambledData);
+    RecordWindow window(data, first, n, size, lookup.ScrambledData, position == lookup.exactIndexPosition);
     auto readFailed = [&] {
         WriteLog(session, "!Could not read the data file");
         return std::string();

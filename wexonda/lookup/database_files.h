@@ -32,8 +32,15 @@ void OpenFiles(Session& session);
 
 // Closes both slots and opens name.DAT and name.IDX in the working directory
 // (a monthly update pair, always scrambled). False when either cannot be
-// opened; the slots are then closed.
+// opened; the slots are then closed. A pair found under exactly these names
+// stays open between lookups: a later opening takes it again when both
+// files are still the same versions (device, inode, size, modification
+// time), else opens them afresh.
 bool OpenSuppFiles(Session& session, std::string_view name);
+
+// Empties both slots: the main pair (which may be on a medium the user
+// ejects) is closed, a monthly update pair kept open for its next opening.
+void CloseFiles(Session& session);
 
 // The position to read the window from: the exact or preceding entry's
 // position less 5. 0 or less means no record.

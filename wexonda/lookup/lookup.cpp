@@ -176,8 +176,7 @@ void LookupCall(Session& session, std::string_view callText)
     view.SetStatusText("");
 
     WriteLog(session, "Close files.");
-    state.dataSlot.Close();
-    state.indexSlot.Close();
+    CloseFiles(session);
 
     if (state.fields[FieldCallsign].empty()) {
         showNoMatch(session, call);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace wexonda {
 
@@ -117,6 +118,12 @@ FileSlot::DriveOpen FileSlot::OpenDrivePath(const platform::DriveMap& drives, st
         return DriveOpen::Missing;
     }
     return Open(resolved.path) ? DriveOpen::Opened : DriveOpen::Failed;
+}
+
+void FileSlot::Swap(FileSlot& other) noexcept
+{
+    std::swap(fd_, other.fd_);
+    std::swap(identity_, other.identity_);
 }
 
 void FileSlot::Close()

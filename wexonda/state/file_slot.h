@@ -52,6 +52,8 @@ public:
     // (platform::DriveMap::Resolve).
     DriveOpen OpenDrivePath(const platform::DriveMap& drives, std::string_view systemPath);
     void Close();
+    // Exchanges the open files of the two slots.
+    void Swap(FileSlot& other) noexcept;
     bool IsOpen() const { return fd_ >= 0; }
     std::uint64_t Size() const { return identity_.size; }
     // The open file's identity as it was when opened.

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,22 @@ struct LookupState {
 
     FileSlot dataSlot;
     FileSlot indexSlot;
+    // Monthly update pairs of the working folder kept open between lookups
+    // (OpenSuppFiles, CloseFiles), and which of them the slots hold now.
+    struct HeldUpdatePair {
+        std::string name;
+        std::filesystem::path workDir;  // the working folder the names were found in
+        std::filesystem::path dataPath;
+        std::filesystem::path indexPath;
+        FileSlot data;
+        FileSlot index;
+    };
+    std::vector<std::unique_ptr<HeldUpdatePair>> heldUpdatePairs;
+    std::string slotsUpdatePair;  // "" when the slots hold no held pair
+    // The position SearchIndex last gave from an entry of the callsign
+    // itself, 0 after any other outcome: the record read then expects the
+    // record at its window's start and reads only the start first.
+    std::int64_t exactIndexPosition = 0;
     // Index files held in memory between lookups, by file version.
     FileImageCache indexImages;
     UserEditedLines userEdited;
