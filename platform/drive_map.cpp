@@ -2,10 +2,7 @@
 // them, matching each component exactly or else without regard to ASCII case.
 #include "platform/drive_map.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -265,48 +262,6 @@ std::string joinedPath(const fs::path& start, const std::vector<std::string_view
     return text;
 }
 
-// Whether an entry of an open folder exists, following a symbolic link:
-// only a link, or an entry whose type the listing does not tell, needs a
-// look of its own.
-bool entryExists(int folder, const struct dirent64& entry)
-{
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return true;
-    struct stat status;
-    return ::fstatat(folder, entry.d_name, &status, 0) == 0;
-}
-
-// The entry of folder that equals name without regard to ASCII case; of
-// several, the first in byte order, so the choice never depends on the order
-// the folder lists them in. Listed with the bare system calls: a lookup
-// resolves such paths every time, and a directory stream adds three calls
-// of its own. Nothing when there is none or the folder cannot be listed.
-std::optional<std::string> findIgnoringCase(const fs::path& folder, std::string_view name)
-{
-    int fd;
-    do {
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return std::nullopt;
-
-    std::optional<std::string> match;
-    alignas(struct dirent64) char buffer[32768];
-    for (;;) {
-        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-            at += entry->d_reclen;
-            const std::string_view candidate(entry->d_name);
-            if (candidate == "." || candidate == "..") continue;
-            if (!EqualIgnoringAsciiCase(candidate, name) || !entryExists(fd, *entry)) continue;
-            if (!match || candidate < *match) match = std::string(candidate);
-        }
-    }
-    ::close(fd);
-    return match;
-}
-
 }  // namespace
 
 std::optional<std::string> DriveMap::ExactPath(std::string_view systemPath) const
@@ -347,7 +302,7 @@ DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
             current /= name;
             continue;
         }
-        std::optional<std::string> match = findIgnoringCase(current, name);
+        std::optional<std::string> match = listings_->FindIgnoringCase(current, name);
         if (!match) {
             for (std::size_t k = i; k < components.size(); ++k) current /= components[k];
             return {Status::NotFound, current};

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/folder_listings.h"
 
 namespace platform {
 
@@ -68,6 +71,8 @@ private:
     std::filesystem::path workDir_;
     std::map<char, std::filesystem::path> roots_;
     mutable std::optional<char> currentDrive_;  // cleared by Build
+    // Shared by the copies of a map: a listing is right for whoever asks.
+    std::shared_ptr<FolderListings> listings_ = std::make_shared<FolderListings>();
 };
 
 }  // namespace platform
