@@ -249,6 +249,14 @@ std::optional<fs::path> startFolder(const DriveMap& drives, const SplitPath& spl
     return drives.Root(split.base == Base::Drive ? split.letter : drives.CurrentDrive());
 }
 
+// One component added to a path's text as a path object adds it: after a
+// separator unless the path is empty or ends with one.
+void appendComponent(std::string& path, std::string_view component)
+{
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path.append(component);
+}
+
 // The components after start as written, joined as text: a path object
 // splits itself into components at every step, which costs more than the
 // opening that follows.
@@ -292,24 +300,25 @@ DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
         if (::stat(exact.c_str(), &status) == 0) return {Status::Ok, fs::path(std::move(exact))};
     }
 
-    fs::path current = std::move(*start);
+    // Walked as text: a path object takes itself apart into components at
+    // every step, which costs more than the look at the disk.
+    std::string current = start->native();
     if (split->base != Base::WorkDir && !isDirectory(current)) return {Status::NoDisk, {}};
 
     for (std::size_t i = 0; i < components.size(); ++i) {
-        const std::string name(components[i]);
-        std::error_code error;
-        if (fs::exists(current / name, error)) {
-            current /= name;
-            continue;
-        }
-        std::optional<std::string> match = listings_->FindIgnoringCase(current, name);
+        const std::size_t parentLength = current.size();
+        appendComponent(current, components[i]);
+        struct stat status;
+        if (::stat(current.c_str(), &status) == 0) continue;
+        current.resize(parentLength);
+        std::optional<std::string> match = listings_->FindIgnoringCase(current, components[i]);
         if (!match) {
-            for (std::size_t k = i; k < components.size(); ++k) current /= components[k];
-            return {Status::NotFound, current};
+            for (std::size_t k = i; k < components.size(); ++k) appendComponent(current, components[k]);
+            return {Status::NotFound, fs::path(std::move(current))};
         }
-        current /= *match;
+        appendComponent(current, *match);
     }
-    return {Status::Ok, current};
+    return {Status::Ok, fs::path(std::move(current))};
 }
 
 }  // namespace platform

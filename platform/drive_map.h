@@ -53,7 +53,8 @@ public:
 
     // "X:\a\b" on drive X, "\a\b" on the current drive, "a\b" in the working
     // directory. "\" and "/" both separate; each component matches exactly,
-    // else ASCII-case-insensitively.
+    // else ASCII-case-insensitively (through listings kept per folder
+    // version, see FolderListings).
     Resolution Resolve(std::string_view systemPath) const;
 
     // The path Resolve gives when every component exists as written, as the

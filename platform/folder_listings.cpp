@@ -17,7 +17,7 @@ namespace platform {
 // Listed with the bare system calls: a directory stream adds three calls of
 // its own. The identity is taken before the listing, so an entry added
 // meanwhile makes the next use list the folder again.
-std::shared_ptr<FolderListings::Listing> FolderListings::list(const std::filesystem::path& folder)
+std::shared_ptr<FolderListings::Listing> FolderListings::list(const std::string& folder)
 {
     int fd;
     do {
@@ -66,13 +66,13 @@ void FolderListings::keep(const std::string& folder, std::shared_ptr<Listing> li
     listings_.erase(oldest);
 }
 
-std::optional<std::string> FolderListings::FindIgnoringCase(const std::filesystem::path& folder, std::string_view name)
+std::optional<std::string> FolderListings::FindIgnoringCase(const std::string& folder, std::string_view name)
 {
     std::shared_ptr<const Listing> listing;
     FileIdentity now;
     if (FolderIdentity(folder, now)) {
         std::lock_guard lock(mutex_);
-        auto found = listings_.find(folder.native());
+        auto found = listings_.find(folder);
         if (found != listings_.end() && found->second->identity == now) {
             found->second->lastUse = ++clock_;
             listing = found->second;
@@ -82,7 +82,7 @@ std::optional<std::string> FolderListings::FindIgnoringCase(const std::filesyste
         std::shared_ptr<Listing> fresh = list(folder);
         if (!fresh) return std::nullopt;
         listing = fresh;
-        if (IsSettled(fresh->identity) && fresh->entries.size() <= kMaxEntries) keep(folder.native(), fresh);
+        if (IsSettled(fresh->identity) && fresh->entries.size() <= kMaxEntries) keep(folder, fresh);
     }
 
     const std::string folded = UpperCaseAscii(name);
@@ -92,15 +92,12 @@ std::optional<std::string> FolderListings::FindIgnoringCase(const std::filesyste
     for (; at != entries.end() && at->folded == folded; ++at) {
         if (!at->linkOrUnknown) return at->name;
         struct stat status;
-        if (::stat((folder / at->name).c_str(), &status) == 0) return at->name;
+        std::string path = folder;
+        if (!path.empty() && path.back() != '/') path.push_back('/');
+        path.append(at->name);
+        if (::stat(path.c_str(), &status) == 0) return at->name;
     }
     return std::nullopt;
-}
-
-std::size_t FolderListings::Count() const
-{
-    std::lock_guard lock(mutex_);
-    return listings_.size();
 }
 
 }  // namespace platform

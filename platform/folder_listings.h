@@ -29,14 +29,12 @@ public:
     static constexpr std::size_t kMaxFolders = 256;
     static constexpr std::size_t kMaxEntries = 100000;
 
-    // The entry of folder that equals name without regard to ASCII case; of
+    // The entry of folder (a path's text) that equals name without regard to ASCII case; of
     // several, the first in byte order, so the choice never depends on the
     // order the folder lists them in. A symbolic link counts only when what
     // it points to exists. Nothing when there is none or the folder cannot
     // be listed.
-    std::optional<std::string> FindIgnoringCase(const std::filesystem::path& folder, std::string_view name);
-
-    std::size_t Count() const;
+    std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name);
 
 private:
     struct Entry {
@@ -50,10 +48,10 @@ private:
         std::uint64_t lastUse = 0;
     };
 
-    static std::shared_ptr<Listing> list(const std::filesystem::path& folder);
+    static std::shared_ptr<Listing> list(const std::string& folder);
     void keep(const std::string& folder, std::shared_ptr<Listing> listing);
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<Listing>> listings_;
     std::uint64_t clock_ = 0;
 };

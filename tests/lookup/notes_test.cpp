@@ -294,7 +294,7 @@ TEST_F(NotesTest, KeptIndexShowsWhatAWalkOverTheFileShows)
     std::vector<std::pair<std::string, std::string>> cases = fuzzSeeds();
     ASSERT_FALSE(cases.empty());
     for (const std::string& file : generatedFiles()) cases.emplace_back(file, "W1AW");
-    auto age = 10min;
+    std::chrono::seconds age = 10min;
     for (const auto& [file, seedCall] : cases) {
         SCOPED_TRACE(::testing::PrintToString(file));
         WriteFile(notesFile(), file);

@@ -271,7 +271,7 @@ TEST_F(PicturesTest, ChangedPhotoListIsReadAgain)
         {"old again", "W1AW\r\nK1ABC\r\n", true, true, true},
         {"emptied", "", true, false, false},
     };
-    auto age = 1h;
+    std::chrono::seconds age = 1h;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         writeList(step.list);

@@ -237,7 +237,7 @@ TEST_F(DriveMapTest, CaseInsensitiveMatchFollowsTheFolder)
         {"renamed", "W1AW.JPG", "w1aw.jpg", true, "W1AW.JPG"},
         {"gone", nullptr, "W1AW.JPG", true, "none"},
     };
-    auto age = 1h;
+    std::chrono::seconds age = 1h;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         if (step.add) WriteFile(folder / step.add, "jpeg");
