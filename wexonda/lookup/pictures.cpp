@@ -79,7 +79,7 @@ bool findFile(Session& session, const std::string& systemPath, std::filesystem::
 // the list cannot be read.
 bool isListed(Session& session, const std::filesystem::path& listFile, std::string_view call)
 {
-    PhotoList& list = session.lookup.photoList;
+    ListedPhotos& list = session.lookup.listedPhotos;
     platform::FileIdentity now;
     const bool known = platform::RegularFileIdentity(listFile, now);
     if (!list.valid || !known || now != list.identity) {

@@ -13,7 +13,7 @@
 namespace wexonda {
 
 // "\ham0\photos\photos.txt": its lines in ASCII upper case.
-struct PhotoList {
+struct ListedPhotos {
     bool valid = false;  // calls describe the file of identity
     platform::FileIdentity identity;
     std::unordered_set<std::string> calls;

@@ -68,7 +68,7 @@ struct LookupState {
     std::string LastMapCountry;
 
     // The files every display reads, by file version.
-    PhotoList photoList;
+    ListedPhotos listedPhotos;
     NotesIndex notes;
 
     FileSlot dataSlot;
