@@ -1,6 +1,7 @@
 // The notes file "notes.txt": showing a callsign's notes and saving an edit.
 // After a save the callsign's notes are the edited text and every other
-// callsign's notes read exactly as before.
+// callsign's notes read exactly as before. Shown notes are always what a walk
+// over the whole file finds.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/text_lines.h"
+#include "tests/support/notes_scan.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/state/session.h"
@@ -67,10 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string shown;
     PrintNotes(session, "DisplayText", shown);
+    FUZZ_CHECK(shown == testing_support::ScanNotes(parts[0], call, true));
 
     const std::set<std::string> others = HeaderCallsigns(parts[0]);
     std::vector<std::string> before;
-    for (const std::string& other : others) before.push_back(NotesOf(session, other));
+    for (const std::string& other : others) {
+        before.push_back(NotesOf(session, other));
+        FUZZ_CHECK(before.back() == testing_support::ScanNotes(parts[0], other, false));
+    }
 
     SaveNotes(session, edited, 0);
     FUZZ_CHECK(!fuzzing::HoldsEntryStartingWith(test.Work(), "notes.new"));

@@ -2,10 +2,7 @@
 // them, matching each component exactly or else without regard to ASCII case.
 #include "platform/drive_map.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -252,6 +249,14 @@ std::optional<fs::path> startFolder(const DriveMap& drives, const SplitPath& spl
     return drives.Root(split.base == Base::Drive ? split.letter : drives.CurrentDrive());
 }
 
+// One component added to a path's text as a path object adds it: after a
+// separator unless the path is empty or ends with one.
+void appendComponent(std::string& path, std::string_view component)
+{
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path.append(component);
+}
+
 // The components after start as written, joined as text: a path object
 // splits itself into components at every step, which costs more than the
 // opening that follows.
@@ -263,48 +268,6 @@ std::string joinedPath(const fs::path& start, const std::vector<std::string_view
         text.append(component);
     }
     return text;
-}
-
-// Whether an entry of an open folder exists, following a symbolic link:
-// only a link, or an entry whose type the listing does not tell, needs a
-// look of its own.
-bool entryExists(int folder, const struct dirent64& entry)
-{
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return true;
-    struct stat status;
-    return ::fstatat(folder, entry.d_name, &status, 0) == 0;
-}
-
-// The entry of folder that equals name without regard to ASCII case; of
-// several, the first in byte order, so the choice never depends on the order
-// the folder lists them in. Listed with the bare system calls: a lookup
-// resolves such paths every time, and a directory stream adds three calls
-// of its own. Nothing when there is none or the folder cannot be listed.
-std::optional<std::string> findIgnoringCase(const fs::path& folder, std::string_view name)
-{
-    int fd;
-    do {
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return std::nullopt;
-
-    std::optional<std::string> match;
-    alignas(struct dirent64) char buffer[32768];
-    for (;;) {
-        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-            at += entry->d_reclen;
-            const std::string_view candidate(entry->d_name);
-            if (candidate == "." || candidate == "..") continue;
-            if (!EqualIgnoringAsciiCase(candidate, name) || !entryExists(fd, *entry)) continue;
-            if (!match || candidate < *match) match = std::string(candidate);
-        }
-    }
-    ::close(fd);
-    return match;
 }
 
 }  // namespace
@@ -337,24 +300,25 @@ DriveMap::Resolution DriveMap::Resolve(std::string_view systemPath) const
         if (::stat(exact.c_str(), &status) == 0) return {Status::Ok, fs::path(std::move(exact))};
     }
 
-    fs::path current = std::move(*start);
+    // Walked as text: a path object takes itself apart into components at
+    // every step, which costs more than the look at the disk.
+    std::string current = start->native();
     if (split->base != Base::WorkDir && !isDirectory(current)) return {Status::NoDisk, {}};
 
     for (std::size_t i = 0; i < components.size(); ++i) {
-        const std::string name(components[i]);
-        std::error_code error;
-        if (fs::exists(current / name, error)) {
-            current /= name;
-            continue;
-        }
-        std::optional<std::string> match = findIgnoringCase(current, name);
+        const std::size_t parentLength = current.size();
+        appendComponent(current, components[i]);
+        struct stat status;
+        if (::stat(current.c_str(), &status) == 0) continue;
+        current.resize(parentLength);
+        std::optional<std::string> match = listings_->FindIgnoringCase(current, components[i]);
         if (!match) {
-            for (std::size_t k = i; k < components.size(); ++k) current /= components[k];
-            return {Status::NotFound, current};
+            for (std::size_t k = i; k < components.size(); ++k) appendComponent(current, components[k]);
+            return {Status::NotFound, fs::path(std::move(current))};
         }
-        current /= *match;
+        appendComponent(current, *match);
     }
-    return {Status::Ok, current};
+    return {Status::Ok, fs::path(std::move(current))};
 }
 
 }  // namespace platform

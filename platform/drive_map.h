@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/folder_listings.h"
 
 namespace platform {
 
@@ -50,7 +53,8 @@ public:
 
     // "X:\a\b" on drive X, "\a\b" on the current drive, "a\b" in the working
     // directory. "\" and "/" both separate; each component matches exactly,
-    // else ASCII-case-insensitively.
+    // else ASCII-case-insensitively (through listings kept per folder
+    // version, see FolderListings).
     Resolution Resolve(std::string_view systemPath) const;
 
     // The path Resolve gives when every component exists as written, as the
@@ -68,6 +72,8 @@ private:
     std::filesystem::path workDir_;
     std::map<char, std::filesystem::path> roots_;
     mutable std::optional<char> currentDrive_;  // cleared by Build
+    // Shared by the copies of a map: a listing is right for whoever asks.
+    std::shared_ptr<FolderListings> listings_ = std::make_shared<FolderListings>();
 };
 
 }  // namespace platform

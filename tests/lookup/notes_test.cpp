@@ -3,18 +3,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/text_lines.h"
+#include "tests/support/file_age.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/notes_scan.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/record.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using testing_support::ReadFile;
+using testing_support::ScanNotes;
+using testing_support::SetModifiedAgo;
 using testing_support::TestSession;
 using testing_support::WriteFile;
 
@@ -222,6 +234,107 @@ TEST_F(NotesTest, UnreadableNotesFileIsLeftAlone)
     save("new");
     EXPECT_TRUE(std::filesystem::is_directory(notesFile()));
     EXPECT_FALSE(std::filesystem::exists(rewriteFile()));
+}
+
+// The seeds of the notes fuzz target: the file, then the callsign shown.
+std::vector<std::pair<std::string, std::string>> fuzzSeeds()
+{
+    const std::string separator = "\n#~#\n";
+    std::vector<std::pair<std::string, std::string>> seeds;
+    for (const auto& entry : std::filesystem::directory_iterator(WEXONDA_NOTES_SEEDS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t end = bytes.find(separator);
+        std::string call;
+        if (end != std::string::npos) {
+            const std::size_t start = end + separator.size();
+            call = bytes.substr(start, bytes.find(separator, start) - start);
+            call = call.substr(0, call.find_first_of("\r\n"));
+        }
+        seeds.emplace_back(bytes.substr(0, end), call);
+    }
+    return seeds;
+}
+
+// Files made of header-like and note lines with every kind of line end:
+// repeated and empty callsigns, headers differing by case or a blank, a
+// header as the last line with or without its end, lone CRs inside lines.
+std::vector<std::string> generatedFiles()
+{
+    const char* lines[] = {"-=-=>>W1AW", "-=-=>>K1ABC", "-=-=>>", "-=-=>>----", "-=-=>> W1AW", "-=-=>>w1aw",
+                           "-=-=>",      "note",        "",       " ",          "-=-=>>W1AW\r", "a\rb"};
+    const char* ends[] = {"\r\n", "\n", "\r", "\r\r\n"};
+    std::mt19937 random(20240305);
+    std::vector<std::string> files;
+    for (int i = 0; i < 300; ++i) {
+        std::string file;
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k) {
+            file += lines[random() % std::size(lines)];
+            if (k + 1 < count || random() % 2 == 0) file += ends[random() % std::size(ends)];
+        }
+        files.push_back(file);
+    }
+    return files;
+}
+
+std::set<std::string> headerCallsigns(std::string_view file)
+{
+    std::set<std::string> calls = {"", "NOPE", "W1AW", "K1ABC"};
+    platform::ForEachLine(file, [&](std::string_view line) {
+        if (line.starts_with("-=-=>>")) calls.emplace(line.substr(6));
+    });
+    return calls;
+}
+
+// The index of a file kept between displays gives exactly the blocks, in
+// the order, that a walk over the whole file finds.
+TEST_F(NotesTest, KeptIndexShowsWhatAWalkOverTheFileShows)
+{
+    std::vector<std::pair<std::string, std::string>> cases = fuzzSeeds();
+    ASSERT_FALSE(cases.empty());
+    for (const std::string& file : generatedFiles()) cases.emplace_back(file, "W1AW");
+    std::chrono::seconds age = 10min;
+    for (const auto& [file, seedCall] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(file));
+        WriteFile(notesFile(), file);
+        // Each version another age, so that no two share an identity.
+        SetModifiedAgo(notesFile(), age += 1s);
+        std::set<std::string> calls = headerCallsigns(file);
+        calls.insert(seedCall);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::string& call : calls) {
+                session().lookup.fields[wexonda::FieldCallsign] = call;
+                ASSERT_EQ(print("DisplayText", "R"), "R" + ScanNotes(file, call, true)) << call;
+                ASSERT_EQ(print("TextNotes"), ScanNotes(file, call, false)) << call;
+            }
+        }
+    }
+}
+
+TEST_F(NotesTest, ChangedFileIsReadAgain)
+{
+    const std::string first = "-=-=>>W1AW\r\nfirst\r\n";
+    const std::string second = "-=-=>>W1AW\r\nother\r\n";
+    // Rewritten in place with the same size: first an old file that changes
+    // (its time moves), then one written and changed again at once (the
+    // time may stay within the file system's clock tick).
+    WriteFile(notesFile(), first);
+    SetModifiedAgo(notesFile(), 1h);
+    EXPECT_EQ(print("TextNotes"), "first\r\n");
+    WriteFile(notesFile(), second);
+    EXPECT_EQ(print("TextNotes"), "other\r\n");
+    WriteFile(notesFile(), first);
+    EXPECT_EQ(print("TextNotes"), "first\r\n");
+
+    // Replaced by another file; then gone; then unreadable.
+    save("saved");
+    EXPECT_EQ(print("TextNotes"), "saved\r\nNotes edited on 03-05-2024, 07:08:09\r\n");
+    std::filesystem::remove(notesFile());
+    EXPECT_EQ(print("TextNotes"), "");
+    std::filesystem::create_directory(notesFile());
+    EXPECT_EQ(print("TextNotes"), "");
+    EXPECT_EQ(test.log.Lines().back(), "Could not read notes.txt");
 }
 
 }  // namespace

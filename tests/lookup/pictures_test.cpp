@@ -2,10 +2,12 @@
 // sizes and the map's log lines.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_age.h"
 #include "tests/support/recording_pictures.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/pictures.h"
@@ -243,6 +245,44 @@ TEST_F(PicturesTest, PhotoFollowsTheListAndTheFilesPresent)
         EXPECT_EQ(fresh.largePhotoItalic, c.italic);
     }
     session().pictures = &pictures;
+}
+
+// The list is kept between displays only while it stays the same version.
+TEST_F(PicturesTest, ChangedPhotoListIsReadAgain)
+{
+    using namespace std::chrono_literals;
+    writePhoto("W/W1AW.jpg", "100x100");
+    writePhoto("C/K1ABC.jpg", "100x100");
+    auto shows = [&](const char* call) {
+        pictures.photo.visible = false;
+        wexonda::DisplayCallPhoto(session(), call);
+        return pictures.photo.visible;
+    };
+    const struct {
+        const char* name;
+        const char* list;
+        bool aged;
+        bool w1aw;
+        bool k1abc;
+    } steps[] = {
+        {"old list", "W1AW\r\n", true, true, false},
+        {"rewritten in place, same size", "w1Aw\r\n", false, true, false},
+        {"changed again at once", "K1ABC\r\n", false, false, true},
+        {"old again", "W1AW\r\nK1ABC\r\n", true, true, true},
+        {"emptied", "", true, false, false},
+    };
+    std::chrono::seconds age = 1h;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        writeList(step.list);
+        if (step.aged) testing_support::SetModifiedAgo(ham0() / "photos" / "photos.txt", age += 1min);
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(shows("W1AW"), step.w1aw);
+            EXPECT_EQ(shows("K1ABC"), step.k1abc);
+        }
+    }
+    std::filesystem::remove(ham0() / "photos" / "photos.txt");
+    EXPECT_FALSE(shows("W1AW"));
 }
 
 TEST_F(PicturesTest, ListedPhotoWithoutLargePhotoRedrawsTheWindow)

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "tests/support/file_age.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -209,6 +211,48 @@ TEST_F(DriveMapTest, SymbolicLinksInsideARootAreFollowed)
     // A dangling link is not a match for a case-insensitive name.
     fs::create_symlink(D() / "gone", D() / "Dangling");
     EXPECT_EQ(drives.Resolve("D:\\dangling").status, Status::NotFound);
+}
+
+// The listings behind case-insensitive matches are kept per folder version:
+// an entry added, removed or renamed is seen at the next resolution.
+TEST_F(DriveMapTest, CaseInsensitiveMatchFollowsTheFolder)
+{
+    using namespace std::chrono_literals;
+    const fs::path folder = D() / "pics";
+    DriveMap drives(Spec(), Work());
+    auto match = [&] {
+        DriveMap::Resolution found = drives.Resolve("D:\\pics\\W1aw.jpg");
+        return found.status == Status::Ok ? found.path.filename().string() : std::string("none");
+    };
+    const struct {
+        const char* name;
+        const char* add;
+        const char* remove;
+        bool aged;
+        const char* expected;
+    } steps[] = {
+        {"an old folder", "w1aw.jpg", nullptr, true, "w1aw.jpg"},
+        {"an earlier name added", "W1AW.jpg", nullptr, true, "W1AW.jpg"},
+        {"it is removed at once", nullptr, "W1AW.jpg", false, "w1aw.jpg"},
+        {"renamed", "W1AW.JPG", "w1aw.jpg", true, "W1AW.JPG"},
+        {"gone", nullptr, "W1AW.JPG", true, "none"},
+    };
+    std::chrono::seconds age = 1h;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.add) WriteFile(folder / step.add, "jpeg");
+        if (step.remove) fs::remove(folder / step.remove);
+        if (step.aged) testing_support::SetModifiedAgo(folder, age += 1min);
+        EXPECT_EQ(match(), step.expected);
+        EXPECT_EQ(match(), step.expected);
+    }
+
+    // A kept listing still asks whether a link's target exists.
+    fs::create_symlink(D() / "elsewhere.jpg", folder / "K1ABC.jpg");
+    testing_support::SetModifiedAgo(folder, 10min);
+    EXPECT_EQ(drives.Resolve("D:\\pics\\k1abc.jpg").status, Status::NotFound);
+    WriteFile(D() / "elsewhere.jpg", "jpeg");
+    EXPECT_EQ(drives.Resolve("D:\\pics\\k1abc.jpg").path, folder / "K1ABC.jpg");
 }
 
 TEST_F(DriveMapTest, CurrentDrive)

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/file_io.h"
 #include "platform/text_lines.h"
 #include "wexonda/lookup/log.h"
@@ -64,6 +66,24 @@ std::string asNoteLines(std::string_view text)
     return out;
 }
 
+// Where each callsign's blocks lie, found with the same walk over the lines
+// that shows them, so a block holds exactly the lines the walk would show.
+void IndexNotes(NotesIndex& index)
+{
+    index.blocks.clear();
+    const std::string_view content = index.bytes;
+    std::vector<NotesIndex::Block>* open = nullptr;
+    platform::ForEachLine(content, [&](std::string_view line) {
+        if (!isHeader(line)) return;
+        const auto start = static_cast<std::size_t>(line.data() - content.data());
+        if (open != nullptr) open->back().end = start;
+        const std::size_t lineEnd = content.find('\n', start);
+        const std::size_t begin = lineEnd == std::string_view::npos ? content.size() : lineEnd + 1;
+        open = &index.blocks[std::string(headerCallsign(line))];
+        open->push_back({begin, content.size()});
+    });
+}
+
 }  // namespace
 
 void PrintNotes(Session& session, std::string_view target, std::string& text)
@@ -71,25 +91,39 @@ void PrintNotes(Session& session, std::string_view target, std::string& text)
     platform::DriveMap::Resolution found = session.services.drives.Resolve(kNotesFile);
     if (found.status != platform::DriveMap::Status::Ok) return;
 
-    platform::FileRead file = platform::ReadWholeFile(found.path);
-    if (!file) {
-        WriteLog(session, "Could not read notes.txt");
-        return;
+    // Every display shows notes: the file is read and indexed once per
+    // version, not at every display.
+    NotesIndex& index = session.lookup.notes;
+    platform::FileIdentity now;
+    const bool known = platform::RegularFileIdentity(found.path, now);
+    if (!index.valid || !known || now != index.identity) {
+        index.valid = false;
+        index.bytes.clear();
+        index.blocks.clear();
+        platform::FileRead file = platform::ReadWholeFile(found.path);
+        if (!file) {
+            WriteLog(session, "Could not read notes.txt");
+            return;
+        }
+        index.bytes.assign(file.Bytes());
+        IndexNotes(index);
+        // Taken before the reading: a change made meanwhile gives the file
+        // another identity, so the next display reads it again.
+        index.identity = now;
+        index.valid = known && platform::IsSettled(now);
     }
-    const std::string_view content = file.Bytes();
 
     const bool toDisplay = target == "DisplayText";
     const bool toNotesBox = target == "TextNotes";
-    const std::string& call = session.lookup.fields[FieldCallsign];
-    bool in = false;
-    platform::ForEachLine(content, [&](std::string_view line) {
-        if (isHeader(line)) {
-            in = headerCallsign(line) == call;
-            if (in && toDisplay) text.append("\r\n---- NOTES ----\r\n\r\n");
-        } else if (in && (toDisplay || toNotesBox)) {
-            appendLine(text, line);
-        }
-    });
+    if (!toDisplay && !toNotesBox) return;
+    const auto blocks = index.blocks.find(session.lookup.fields[FieldCallsign]);
+    if (blocks == index.blocks.end()) return;
+    const std::string_view content = index.bytes;
+    for (const NotesIndex::Block& block : blocks->second) {
+        if (toDisplay) text.append("\r\n---- NOTES ----\r\n\r\n");
+        platform::ForEachLine(content.substr(block.begin, block.end - block.begin),
+                              [&](std::string_view line) { appendLine(text, line); });
+    }
 }
 
 bool SaveNotes(Session& session, std::string_view notesText, std::time_t now)

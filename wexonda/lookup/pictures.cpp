@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp1252.h"
+#include "platform/file_identity.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
@@ -72,26 +73,27 @@ bool findFile(Session& session, const std::string& systemPath, std::filesystem::
     return true;
 }
 
-bool equalsUpper(std::string_view line, std::string_view upperCall)
+// Whether some line of the photo list equals call in upper case. Lines end
+// with LF (a CR before it is dropped); blanks are part of the line. The list
+// is read once per version of the file, not at every display. False when
+// the list cannot be read.
+bool isListed(Session& session, const std::filesystem::path& listFile, std::string_view call)
 {
-    if (line.size() != upperCall.size()) return false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (platform::UpperCaseAscii(line[i]) != upperCall[i]) return false;
+    ListedPhotos& list = session.lookup.listedPhotos;
+    platform::FileIdentity now;
+    const bool known = platform::RegularFileIdentity(listFile, now);
+    if (!list.valid || !known || now != list.identity) {
+        list.valid = false;
+        list.calls.clear();
+        platform::FileRead file = platform::ReadWholeFile(listFile);
+        if (!file) return false;
+        platform::ForEachLine(file.Bytes(), [&](std::string_view line) { list.calls.insert(platform::UpperCaseAscii(line)); });
+        // Taken before the reading: a change made meanwhile gives the file
+        // another identity, so the next display reads it again.
+        list.identity = now;
+        list.valid = known && platform::IsSettled(now);
     }
-    return true;
-}
-
-// Whether some line of the list equals call in upper case. Lines end with LF
-// (a CR before it is dropped); blanks are part of the line.
-bool isListed(std::string_view list, std::string_view call)
-{
-    const std::string upperCall = platform::UpperCaseAscii(call);
-    bool listed = false;
-    platform::ForEachLine(list, [&](std::string_view line) {
-        listed = equalsUpper(line, upperCall);
-        return !listed;
-    });
-    return listed;
+    return list.calls.contains(platform::UpperCaseAscii(call));
 }
 
 }  // namespace
@@ -204,8 +206,7 @@ void DisplayCallPhoto(Session& session, std::string_view call)
     const std::string& drive = session.lookup.DatabaseDrive;
     std::filesystem::path listFile;
     if (!findFile(session, drive + "\\ham0\\photos\\photos.txt", listFile)) return;
-    platform::FileRead list = platform::ReadWholeFile(listFile);
-    if (!list || !isListed(list.Bytes(), call)) return;
+    if (!isListed(session, listFile, call)) return;
     if (!checkName(session, call)) return;
 
     const std::string base = drive + "\\ham0\\photos\\" + PhotoSubfolder(call) + std::string(call);

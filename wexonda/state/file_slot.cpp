@@ -33,17 +33,6 @@ std::size_t readFully(int fd, std::uint64_t offset, char* buffer, std::size_t n)
     return done;
 }
 
-FileIdentity identityOf(const struct stat& status)
-{
-    FileIdentity identity;
-    identity.device = static_cast<std::uint64_t>(status.st_dev);
-    identity.inode = static_cast<std::uint64_t>(status.st_ino);
-    identity.size = static_cast<std::uint64_t>(status.st_size);
-    identity.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    identity.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-    return identity;
-}
-
 struct Opening {
     int fd = -1;         // the open regular file, else -1
     bool known = false;  // the file opened and its status was read
@@ -72,19 +61,11 @@ Opening openRegular(const char* file)
         return opening;
     }
     opening.fd = fd;
-    opening.identity = identityOf(status);
+    opening.identity = platform::IdentityOf(status);
     return opening;
 }
 
 }  // namespace
-
-bool RegularFileIdentity(const std::filesystem::path& path, FileIdentity& identity)
-{
-    struct stat status;
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    identity = identityOf(status);
-    return true;
-}
 
 bool FileSlot::Open(const std::filesystem::path& file)
 {

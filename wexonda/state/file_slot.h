@@ -12,23 +12,12 @@
 #include <vector>
 
 #include "platform/drive_map.h"
+#include "platform/file_identity.h"
 
 namespace wexonda {
 
-// What tells one version of a file from another: a file replaced, rewritten
-// in place or read from another medium differs in at least one of these.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedSeconds = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The identity of the regular file path names now; false when there is none
-// or it is no regular file.
-bool RegularFileIdentity(const std::filesystem::path& path, FileIdentity& identity);
+using platform::FileIdentity;
+using platform::RegularFileIdentity;
 
 // Files are only ever read with pread, never mapped: a file on a medium that
 // goes away (an ejected CD) then gives a failed read, not a fault.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "wexonda/state/display_files.h"
 #include "wexonda/state/display_text.h"
 #include "wexonda/state/fields.h"
 #include "wexonda/state/file_slot.h"
@@ -68,6 +69,10 @@ struct LookupState {
     // The country codes whose flag and small map were handled last.
     std::string LastFlagCountry;
     std::string LastMapCountry;
+
+    // The files every display reads, by file version.
+    ListedPhotos listedPhotos;
+    NotesIndex notes;
 
     FileSlot dataSlot;
     FileSlot indexSlot;

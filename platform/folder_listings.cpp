@@ -1,0 +1,103 @@
+// Folder listings read with the bare system calls and searched by the ASCII
+// upper case of their names.
+#include "platform/folder_listings.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/cp1252.h"
+
+namespace platform {
+
+// Listed with the bare system calls: a directory stream adds three calls of
+// its own. The identity is taken before the listing, so an entry added
+// meanwhile makes the next use list the folder again.
+std::shared_ptr<FolderListings::Listing> FolderListings::list(const std::string& folder)
+{
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+
+    auto listing = std::make_shared<Listing>();
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    listing->identity = IdentityOf(status);
+
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..") continue;
+            listing->entries.push_back(
+                Entry{UpperCaseAscii(name), std::string(name), entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN});
+        }
+    }
+    ::close(fd);
+    std::sort(listing->entries.begin(), listing->entries.end(), [](const Entry& a, const Entry& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
+    });
+    return listing;
+}
+
+void FolderListings::keep(const std::string& folder, std::shared_ptr<Listing> listing)
+{
+    std::lock_guard lock(mutex_);
+    listing->lastUse = ++clock_;
+    listings_[folder] = std::move(listing);
+    if (listings_.size() <= kMaxFolders) return;
+    auto oldest = std::min_element(listings_.begin(), listings_.end(), [](const auto& a, const auto& b) {
+        return a.second->lastUse < b.second->lastUse;
+    });
+    listings_.erase(oldest);
+}
+
+std::optional<std::string> FolderListings::FindIgnoringCase(const std::string& folder, std::string_view name)
+{
+    std::shared_ptr<const Listing> listing;
+    FileIdentity now;
+    if (FolderIdentity(folder, now)) {
+        std::lock_guard lock(mutex_);
+        auto found = listings_.find(folder);
+        if (found != listings_.end() && found->second->identity == now) {
+            found->second->lastUse = ++clock_;
+            listing = found->second;
+        }
+    }
+    if (!listing) {
+        std::shared_ptr<Listing> fresh = list(folder);
+        if (!fresh) return std::nullopt;
+        listing = fresh;
+        if (IsSettled(fresh->identity) && fresh->entries.size() <= kMaxEntries) keep(folder, fresh);
+    }
+
+    const std::string folded = UpperCaseAscii(name);
+    const std::vector<Entry>& entries = listing->entries;
+    auto at = std::lower_bound(entries.begin(), entries.end(), folded,
+                               [](const Entry& entry, const std::string& key) { return entry.folded < key; });
+    for (; at != entries.end() && at->folded == folded; ++at) {
+        if (!at->linkOrUnknown) return at->name;
+        struct stat status;
+        std::string path = folder;
+        if (!path.empty() && path.back() != '/') path.push_back('/');
+        path.append(at->name);
+        if (::stat(path.c_str(), &status) == 0) return at->name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform

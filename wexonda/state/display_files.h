@@ -1,0 +1,35 @@
+// The photo list and the notes file as the record display last read them,
+// kept while each file stays the same version.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/file_identity.h"
+
+namespace wexonda {
+
+// "\ham0\photos\photos.txt": its lines in ASCII upper case.
+struct ListedPhotos {
+    bool valid = false;  // calls describe the file of identity
+    platform::FileIdentity identity;
+    std::unordered_set<std::string> calls;
+};
+
+// "notes.txt": where each callsign's blocks lie in bytes.
+struct NotesIndex {
+    bool valid = false;  // bytes and blocks describe the file of identity
+    platform::FileIdentity identity;
+    std::string bytes;
+    struct Block {
+        std::size_t begin = 0;  // the line after the header line
+        std::size_t end = 0;    // the next header line, or the end of bytes
+    };
+    // By the callsign of the header line as written, in file order.
+    std::unordered_map<std::string, std::vector<Block>> blocks;
+};
+
+}  // namespace wexonda
