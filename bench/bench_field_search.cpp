@@ -1,10 +1,13 @@
-// The field search on a million synthetic records: (a) a query's words to
-// its complete offset list, against SQLite FTS5 over the same index keys,
-// and (b) RunFieldSearch to the finished hit list. Both sides must give the
-// same offsets; the run fails when they differ or a target is missed:
-// (a) within twice FTS5's median on every query, (b) K* under one second.
+// The field search on synthetic records (a million, or as many as
+// --records=N asks): (a) a query's words to its complete offset list,
+// against SQLite FTS5 over the same index keys, and (b) RunFieldSearch to
+// the finished hit list. Both sides must give the same offsets; the run
+// fails when they differ or a target is missed: (a) within 1.3 times FTS5's
+// median on every query, (b) K* under one second.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "platform/coarse_clock.h"
 #include "platform/file_io.h"
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/field_search_writer.h"
@@ -35,7 +39,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kName = "bench_field_search";
-constexpr std::size_t kRecords = 1000000;
+constexpr std::size_t kDefaultRecords = 1000000;
+constexpr double kTargetRatio = 1.3;
+std::size_t gRecords = kDefaultRecords;
+
+// The data folder's name: "fieldsearch-1m" for a million records.
+std::string DataFolder(std::size_t records)
+{
+    if (records % 1000000 == 0) return "fieldsearch-" + std::to_string(records / 1000000) + "m";
+    return "fieldsearch-" + std::to_string(records);
+}
 constexpr char kRecordStart = static_cast<char>(181);
 
 std::string Tagged(std::string_view word, int tag)
@@ -67,7 +80,12 @@ std::string Lower(std::string text)
     return text;
 }
 
-class SilentHost final : public wexonda::SearchHost {};
+// Reads the clock the field-search window reads: a scan asks it at every
+// index entry.
+class SilentHost final : public wexonda::SearchHost {
+public:
+    std::int64_t NowMilliseconds() const override { return platform::CoarseMilliseconds(); }
+};
 
 class YesPrompts final : public platform::Prompts {
 public:
@@ -202,13 +220,13 @@ World& TheWorld()
 {
     static World* world = [] {
         auto* w = new World;
-        w->root = bench::DataRoot() / "fieldsearch-1m";
+        w->root = bench::DataRoot() / DataFolder(gRecords);
         const fs::path ham0 = w->root / "D" / "ham0";
         if (!fs::exists(ham0 / "wxi.dat")) {
-            std::fprintf(stderr, "%s: writing %zu records and their field-search files\n", kName.data(), kRecords);
+            std::fprintf(stderr, "%s: writing %zu records and their field-search files\n", kName.data(), gRecords);
             fs::create_directories(ham0);
             std::string error;
-            if (!mkdb::WriteDatabase(ham0, mkdb::SyntheticRecords(kRecords, 1), mkdb::DatabaseOptions{}, &error) ||
+            if (!mkdb::WriteDatabase(ham0, mkdb::SyntheticRecords(gRecords, 1), mkdb::DatabaseOptions{}, &error) ||
                 !mkdb::WriteFieldSearch(ham0, &error)) {
                 fs::remove_all(w->root);
                 bench::Fail(kName, error);
@@ -362,6 +380,25 @@ void Search(benchmark::State& state, std::size_t q)
 
 int main(int argc, char** argv)
 {
+    // --records=N, taken out before the benchmark library sees the flags.
+    constexpr std::string_view kRecordsFlag = "--records=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, kRecordsFlag.size()) != kRecordsFlag) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string digits(arg.substr(kRecordsFlag.size()));
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(digits.c_str(), &end, 10);
+        if (digits.empty() || *end != '\0' || n < 1000 || n > 20000000) {
+            bench::Fail(kName, "--records= takes a number of records from 1000 to 20000000");
+        }
+        gRecords = static_cast<std::size_t>(n);
+    }
+    argc = kept;
+    argv[argc] = nullptr;
     benchmark::Initialize(&argc, argv);
     World& w = TheWorld();
     for (std::size_t q = 0; q < w.queries.size(); ++q) {
@@ -385,7 +422,9 @@ int main(int argc, char** argv)
         const auto ours = w.medians.find("a/" + query.name);
         const auto theirs = w.medians.find("fts/" + query.name);
         if (ours == w.medians.end() || theirs == w.medians.end()) continue;
-        if (ours->second > 2 * theirs->second) {
+        std::fprintf(stderr, "%s: %zu records: %s %.3f ms, FTS5 %.3f ms (%.2fx)\n", kName.data(), gRecords,
+                     query.name.c_str(), ours->second * 1000, theirs->second * 1000, ours->second / theirs->second);
+        if (ours->second > kTargetRatio * theirs->second) {
             std::fprintf(stderr, "%s: target missed: %s takes %.3f ms, FTS5 %.3f ms\n", kName.data(),
                          query.name.c_str(), ours->second * 1000, theirs->second * 1000);
             ++missed;

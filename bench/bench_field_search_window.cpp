@@ -1,8 +1,8 @@
 // The field-search window offscreen on a million synthetic records: "K*" in
 // the callsign box (the short-wildcard question answered Yes), a click on
 // Search, up to the final status label with 13,000 rows in the grid. The run
-// fails when the search takes a second or more, or when the event loop waits
-// 50 ms or more between two turns during it.
+// fails when the search's median takes half a second or more, or when the
+// event loop waits 50 ms or more between two turns during it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "platform/file_io.h"
@@ -59,7 +60,7 @@ struct World {
     std::unique_ptr<platform::DriveMap> drives;
     std::unique_ptr<wexonda::Session> session;
     std::unique_ptr<wexonda::FormFieldSearch> form;
-    double worstSeconds = 0;
+    std::vector<std::uint64_t> nanos;
     double worstGapMs = 0;
 };
 
@@ -135,7 +136,7 @@ void SearchKStar(benchmark::State& state)
         turns.stop();
         longestGapMs = std::max(longestGapMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
         times.Add(state, nanos);
-        w.worstSeconds = std::max(w.worstSeconds, static_cast<double>(nanos) * 1e-9);
+        w.nanos.push_back(nanos);
         w.worstGapMs = std::max(w.worstGapMs, longestGapMs);
         state.counters["longest_gap_ms"] = longestGapMs;
     }
@@ -158,8 +159,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     World& w = TheWorld();
     int failed = 0;
-    if (w.worstSeconds >= 1.0) {
-        std::fprintf(stderr, "%s: target missed: K* takes %.3f s\n", kName.data(), w.worstSeconds);
+    const double medianSeconds = static_cast<double>(bench::Percentile(w.nanos, 0.5)) * 1e-9;
+    if (medianSeconds >= 0.5) {
+        std::fprintf(stderr, "%s: target missed: K* takes %.3f s\n", kName.data(), medianSeconds);
         failed = 1;
     }
     if (w.worstGapMs >= 50.0) {

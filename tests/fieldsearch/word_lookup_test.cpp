@@ -136,6 +136,71 @@ TEST_F(WordLookupTest, ABoundedScanReadsOneEntryPastItsLetter)
     EXPECT_EQ(DamageLines().size(), 1u);
 }
 
+// "N1B*" starts its scan at the last word below N1B and stops at the first
+// word past the N1B words, with the matches of a scan of the whole index.
+// In the index's order a word sorts after its own longer forms (N1B after
+// N1BQZ, N1 after every N1B word): the tag is above every character. The
+// entry after the first one past is damaged, so reading it leaves a log line.
+TEST_F(WordLookupTest, AScanFromTheLiteralStartFindsWhatTheWholeIndexHolds)
+{
+    struct Case {
+        const char* name;
+        std::vector<TestWord> words;  // in the index's order
+        std::uint64_t start;          // FindWildcardStart
+        std::uint64_t firstPast;      // the entry that ends the scan
+        std::vector<std::uint32_t> matches;
+    };
+    const std::vector<Case> cases = {
+        {"words below N1B",
+         {{Word("K9ZZ", FieldCallsign), {1}, ""},
+          {Word("N1AZZ", FieldCallsign), {2}, ""},
+          {Word("N1A", FieldCallsign), {3}, ""},
+          {Word("N1BA", FieldCallsign), {4}, ""},
+          {Word("N1BQZ", FieldCallsign), {5}, ""},
+          {Word("N1B", FieldCallsign), {6}, ""},
+          {Word("N1B", FieldLastName), {7}, ""},
+          {Word("N1", FieldCallsign), {8}, ""},
+          {Word("N2A", FieldCallsign), {9}, ""},
+          {Word("W1AW", FieldCallsign), {10}, ""}},
+         3,
+         8,
+         {4, 5, 6}},
+        {"no word below N1B",
+         {{Word("N1BA", FieldCallsign), {4}, ""},
+          {Word("N1B", FieldCallsign), {6}, ""},
+          {Word("N1C", FieldCallsign), {8}, ""},
+          {Word("W1AW", FieldCallsign), {10}, ""}},
+         1,
+         3,
+         {4, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts.log.content.clear();
+        host = RecordingSearchHost();
+        OpenWords(c.words);
+        std::string index = testing_support::ReadFile(Ham0() / "wxiindex.dat");
+        index.replace(c.firstPast * 4, 4, testing_support::Long(0x7FFFFFF0u));
+        testing_support::WriteFile(Ham0() / "wxiindex.dat", index);
+        ASSERT_TRUE(wexonda::OpenFieldSearchFiles(S()));
+
+        const std::string pattern = Word("N1B*", FieldCallsign);
+        EXPECT_EQ(wexonda::FindWildcardStart(S(), pattern), c.start);
+        const Found bounded = Wildcard(pattern);
+        EXPECT_EQ(Offsets(bounded.hits), c.matches);
+        // Every entry from the start yields but the one that ends the scan.
+        EXPECT_EQ(host.yields, static_cast<int>(c.firstPast - c.start));
+        EXPECT_TRUE(DamageLines().empty());
+
+        // A pattern that begins with a list scans every entry.
+        host = RecordingSearchHost();
+        const Found whole = Wildcard(Word("[N]1B*", FieldCallsign));
+        EXPECT_EQ(host.yields, static_cast<int>(c.words.size()));
+        EXPECT_EQ(whole.hits, bounded.hits);
+        EXPECT_EQ(DamageLines().size(), 1u);
+    }
+}
+
 TEST_F(WordLookupTest, EveryThousandthEntryShowsWhereTheScanIs)
 {
     std::vector<TestWord> words;

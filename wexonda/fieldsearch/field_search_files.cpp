@@ -2,6 +2,7 @@
 #include "wexonda/fieldsearch/field_search_files.h"
 
 #include <algorithm>
+#include <array>
 
 #include "wexonda/lookup/log.h"
 #include "wexonda/lookup/record.h"
@@ -116,12 +117,30 @@ bool ReadIndexWord(Session& session, std::uint64_t entry, std::string& word, std
         WriteLog(session, "!No word at position " + std::to_string(at) + " of wxi.dat");
         return false;
     }
+    // Unscrambled sixteen bytes at a time, only as far as the piece that
+    // holds the tag (most words fit in the first), and appended up to the
+    // tag: no byte-wise growth, and a scan reuses the word's room from one
+    // entry to the next.
+    constexpr std::size_t kPiece = 16;
+    const auto isTag = [](char c) { return static_cast<unsigned char>(c) >= kFirstTag; };
+    std::array<char, kPiece> piece;
     std::size_t i = 0;
     while (i < stored.size()) {
-        const auto plain = ScrambleByte(static_cast<std::uint8_t>(stored[i]), at + i);
-        word.push_back(static_cast<char>(plain));
-        ++i;
-        if (plain >= kFirstTag) break;
+        const std::size_t n = std::min(kPiece, stored.size() - i);
+        std::copy_n(stored.data() + i, n, piece.data());
+        // A whole piece is one wide XOR.
+        if (n == kPiece) {
+            ScrambleBytes(piece.data(), kPiece, at + i);
+        } else {
+            ScrambleBytes(piece.data(), n, at + i);
+        }
+        const auto end = piece.begin() + static_cast<std::ptrdiff_t>(n);
+        const auto tag = std::find_if(piece.begin(), end, isTag);
+        const bool tagged = tag != end;
+        const std::size_t taken = static_cast<std::size_t>(tag - piece.begin()) + (tagged ? 1 : 0);
+        word.append(piece.data(), taken);
+        i += taken;
+        if (tagged) break;
     }
     if (static_cast<unsigned char>(word.back()) < kFirstTag) {
         WriteLog(session, "!The word at position " + std::to_string(at) + " of wxi.dat has no tag");

@@ -66,6 +66,14 @@ LikePattern::LikePattern(std::string_view pattern)
         }
         tokens_.push_back(token);
     }
+    for (const Token& token : tokens_) {
+        if (token.kind == Kind::Run) {
+            tail_ = 0;
+        } else {
+            ++fixed_;
+            ++tail_;
+        }
+    }
 }
 
 bool LikePattern::Matches(std::string_view text) const
@@ -80,6 +88,10 @@ bool LikePattern::Matches(std::string_view text) const
         }
         return false;
     };
+    if (text.size() < fixed_) return false;
+    for (std::size_t k = 1; k <= tail_; ++k) {
+        if (!takes(tokens_[tokens_.size() - k], byteAt(text, text.size() - k))) return false;
+    }
     std::size_t t = 0;  // next token
     std::size_t s = 0;  // next text byte
     std::size_t starToken = std::string_view::npos;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,11 @@ private:
         std::bitset<256> set;  // Kind::Set: the bytes it takes
     };
     std::vector<Token> tokens_;
+    // Tokens that take exactly one byte, and how many of them follow the
+    // last "*" (all of them when there is none): those must take the text's
+    // last bytes, which rejects most words before any backtracking.
+    std::size_t fixed_ = 0;
+    std::size_t tail_ = 0;
     bool valid_ = true;
 };
 

@@ -251,6 +251,37 @@ TEST(FieldSearchWindowTest, ASearchFillsTheGridTheLabelsAndTheWordList)
     EXPECT_TRUE(form.grab().save(QString::fromStdString(shot.string())));
 }
 
+// A scan sets the status far more often than the label can show it; every
+// paint of the label, at a yield or in another event loop (a message box's),
+// shows the latest text and colour.
+TEST(FieldSearchWindowTest, EveryPaintOfTheStatusShowsTheLatest)
+{
+    FieldSearchProgram p;
+    FormFieldSearch& form = p.Open();
+    form.show();
+    QApplication::processEvents();
+    SearchHost& host = form;
+    const auto burst = [&](const std::string& last, std::uint32_t colour) {
+        for (int i = 0; i < 300; ++i) {
+            host.SetStatusText("Search K*: K" + std::to_string(i) + "...");
+            host.SetStatusColour(i % 2 == 0 ? kSearchGreen : kSearchLightRed);
+            host.RepaintStatus();
+        }
+        host.SetStatusText(last);
+        host.SetStatusColour(colour);
+        host.RepaintStatus();
+    };
+    burst("Search K* Match: K9ZZ...", kSearchGreen);
+    (void)form.Status().grab();
+    EXPECT_EQ(form.Status().text(), QStringLiteral("Search K* Match: K9ZZ..."));
+    EXPECT_EQ(form.Status().palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+
+    burst(" 120 hits of 13000", kSearchDarkRed);
+    host.ProcessEvents();
+    EXPECT_EQ(form.Status().text(), QStringLiteral(" 120 hits of 13000"));
+    EXPECT_EQ(form.Status().palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+}
+
 TEST(FieldSearchWindowTest, StopKeepsTheRowsAndBackAndDoubleClickWaitMeanwhile)
 {
     FieldSearchProgram p(120);

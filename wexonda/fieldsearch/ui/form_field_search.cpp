@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/coarse_clock.h"
 #include "platform/number_text.h"
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
@@ -264,6 +265,7 @@ void FormFieldSearch::createControls()
     listWords_->setObjectName(QStringLiteral("ListWords"));
     listWords_->setSelectionMode(QAbstractItemView::NoSelection);
     labelHits_ = makeLabel(client_, "LabelHits", QString(), QRect(8, 368, 240, 17));
+    labelHits_->installEventFilter(this);
     graph_ = new ProgressGraph(client_);
     graph_->setObjectName(QStringLiteral("PictureGraph"));
     graph_->setGeometry(249, 367, 340, 17);
@@ -520,7 +522,19 @@ void FormFieldSearch::SetStatusColour(std::uint32_t colour)
     statusPending_ = true;
 }
 
-void FormFieldSearch::RepaintStatus() { paintPending(); }
+void FormFieldSearch::RepaintStatus()
+{
+    // A wildcard scan asks for a repaint at every matching word, far more
+    // often than a screen shows: the label takes the latest status at most
+    // once per kStatusIntervalMs here, and at every yield and every paint of
+    // the label in any case, so what is shown is always the latest.
+    if (!statusPending_) return;
+    if (platform::CoarseMilliseconds() - statusApplied_ >= kStatusIntervalMs) {
+        paintPending();
+    } else {
+        labelHits_->update();
+    }
+}
 
 void FormFieldSearch::ClearWords() { listWords_->clear(); }
 
@@ -547,18 +561,31 @@ void FormFieldSearch::ProcessEvents()
 
 std::int64_t FormFieldSearch::NowMilliseconds() const
 {
-    return clock ? clock() : SearchHost::NowMilliseconds();
+    // The scans ask at every index entry; the exact clock would cost a good
+    // part of a scan, and the yields need only milliseconds.
+    return clock ? clock() : platform::CoarseMilliseconds();
 }
 
 void FormFieldSearch::paintPending()
 {
     graph_->update();
+    applyStatus();
+}
+
+void FormFieldSearch::applyStatus()
+{
     if (!statusPending_) return;
     statusPending_ = false;
-    labelHits_->setText(platform::ToQString(statusText_));
-    QPalette palette = labelHits_->palette();
-    palette.setColor(QPalette::WindowText, SettingColour(statusColour_, Qt::black));
-    labelHits_->setPalette(palette);
+    statusApplied_ = platform::CoarseMilliseconds();
+    // Setting either one lays out and repaints the label: only a change does.
+    const QString text = platform::ToQString(statusText_);
+    if (labelHits_->text() != text) labelHits_->setText(text);
+    const QColor colour = SettingColour(statusColour_, Qt::black);
+    if (labelHits_->palette().color(QPalette::WindowText) != colour) {
+        QPalette palette = labelHits_->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        labelHits_->setPalette(palette);
+    }
 }
 
 void FormFieldSearch::enterIn(const QString& text)
@@ -571,6 +598,12 @@ bool FormFieldSearch::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == client_ && event->type() == QEvent::Resize) {
         Form_Resize();
+        return false;
+    }
+    // A paint between two applications (a message box's own event loop)
+    // shows the latest status too.
+    if (watched == labelHits_ && event->type() == QEvent::Paint) {
+        applyStatus();
         return false;
     }
     if (watched == label2_ && event->type() == QEvent::MouseButtonRelease) {

@@ -127,6 +127,8 @@ private:
     void createMenus();
     void fillInterests();
     void paintPending();
+    // The latest status onto the label, where it differs.
+    void applyStatus();
     // Enter in an input: the search, when the input holds text.
     void enterIn(const QString& text);
 
@@ -138,6 +140,9 @@ private:
     std::string statusText_;
     std::uint32_t statusColour_ = kSearchDarkRed;
     bool statusPending_ = false;
+    // When the label last took the status (coarse clock, ms).
+    static constexpr std::int64_t kStatusIntervalMs = 16;
+    std::int64_t statusApplied_ = 0;
     // Exit or close came while a search ran: the window goes after it.
     bool exitPending_ = false;
 
