@@ -11,22 +11,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/coarse_clock.h"
 #include "platform/file_io.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
-
-namespace {
-
-// A clock read without a system call; a few milliseconds of resolution do.
-std::int64_t coarseMilliseconds()
-{
-    timespec now{};
-    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return 0;
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-}  // namespace
 
 FileLogSink::~FileLogSink() { close(); }
 
@@ -46,7 +35,7 @@ bool FileLogSink::open(int extraFlags)
     fd_ = fd;
     device_ = static_cast<std::uint64_t>(status.st_dev);
     inode_ = static_cast<std::uint64_t>(status.st_ino);
-    lastPathCheck_ = coarseMilliseconds();
+    lastPathCheck_ = platform::CoarseMilliseconds();
     return true;
 }
 
@@ -64,7 +53,7 @@ void FileLogSink::close()
 // always checks.
 bool FileLogSink::stillTheLog()
 {
-    const std::int64_t now = coarseMilliseconds();
+    const std::int64_t now = platform::CoarseMilliseconds();
     if (now - lastPathCheck_ < kPathCheckMilliseconds && now >= lastPathCheck_) return true;
     lastPathCheck_ = now;
     struct stat status;
