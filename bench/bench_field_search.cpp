@@ -31,7 +31,7 @@
 #include "wexonda/fieldsearch/hit_merges.h"
 #include "wexonda/fieldsearch/search_host.h"
 #include "wexonda/fieldsearch/word_lookup.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/fields.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"

@@ -28,7 +28,7 @@
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/database_files.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/qt/qt_look.h"
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/synthetic.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/pictures.h"
 #include "wexonda/state/session.h"
 #include "wexonda/windows/ui/form_browse_photos.h"

@@ -21,7 +21,7 @@
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/fieldsearch/hit_grid.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 #include "wexonda/windows/label_layout.h"
 #include "wexonda/windows/label_printing.h"

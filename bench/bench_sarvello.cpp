@@ -27,8 +27,8 @@
 #include "platform/drive_map.h"
 #include "platform/exit_hook.h"
 #include "platform/prompts.h"
-#include "sarvello/copy_run.h"
-#include "sarvello/sarvello_state.h"
+#include "sarvello/core/copy_run.h"
+#include "sarvello/core/sarvello_state.h"
 #include "sarvello/ui/form_sarvello.h"
 
 namespace {

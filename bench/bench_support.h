@@ -18,7 +18,7 @@
 #include "platform/exit_hook.h"
 #include "platform/opener.h"
 #include "platform/prompts.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 
 namespace bench {

@@ -13,7 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/overlays.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/file_slot.h"
 #include "wexonda/state/session.h"
 

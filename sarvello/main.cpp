@@ -8,8 +8,8 @@
 #include "platform/exit_hook.h"
 #include "platform/qt/qt_look.h"
 #include "platform/qt/qt_prompts.h"
-#include "sarvello/form_logic.h"
-#include "sarvello/sarvello_state.h"
+#include "sarvello/core/form_logic.h"
+#include "sarvello/core/sarvello_state.h"
 #include "sarvello/ui/form_sarvello.h"
 
 int main(int argc, char** argv)

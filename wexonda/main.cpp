@@ -15,7 +15,7 @@
 #include "platform/qt/qt_opener.h"
 #include "platform/qt/qt_printer_port.h"
 #include "platform/qt/qt_prompts.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/mainwindow/startup.h"
 #include "wexonda/mainwindow/ui/form_configuration.h"

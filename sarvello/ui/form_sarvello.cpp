@@ -20,8 +20,8 @@
 
 #include "platform/qt/qt_text.h"
 #include "platform/twips.h"
-#include "sarvello/copy_run.h"
-#include "sarvello/form_logic.h"
+#include "sarvello/core/copy_run.h"
+#include "sarvello/core/form_logic.h"
 
 namespace sarvello {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "sarvello/sarvello_state.h"
+#include "sarvello/core/sarvello_state.h"
 
 class QCheckBox;
 class QCloseEvent;

@@ -7,7 +7,7 @@
 #include "tests/fieldsearch/field_search_fixture.h"
 #include "wexonda/fieldsearch/word_lookup.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/fields.h"
 
 namespace {

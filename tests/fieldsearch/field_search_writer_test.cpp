@@ -13,7 +13,7 @@
 #include "tools/mkdb/field_search_writer.h"
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/fieldsearch/word_lookup.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/fields.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/session.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/counts_writer.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/session.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "sarvello/copy_run.h"
-#include "sarvello/form_logic.h"
+#include "sarvello/core/copy_run.h"
+#include "sarvello/core/form_logic.h"
 #include "sarvello/ui/form_sarvello.h"
 #include "tests/sarvello/sarvello_fixture.h"
 #include "tests/support/qt_application.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "sarvello/copy_run.h"
-#include "sarvello/form_logic.h"
+#include "sarvello/core/copy_run.h"
+#include "sarvello/core/form_logic.h"
 #include "tests/sarvello/sarvello_fixture.h"
 #include "tests/support/file_size_limit.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/drive_map.h"
-#include "sarvello/copy_run.h"
-#include "sarvello/sarvello_state.h"
+#include "sarvello/core/copy_run.h"
+#include "sarvello/core/sarvello_state.h"
 #include "tests/support/fakes.h"
 #include "tests/support/temp_dir.h"
 

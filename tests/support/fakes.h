@@ -11,8 +11,8 @@
 #include "platform/exit_hook.h"
 #include "platform/opener.h"
 #include "platform/prompts.h"
-#include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/drive_search.h"
+#include "wexonda/base/log.h"
 
 namespace testing_support {
 

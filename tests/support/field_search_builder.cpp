@@ -7,7 +7,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
 #include "tools/mkdb/field_search_writer.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 
 namespace testing_support {
 

@@ -25,7 +25,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/demo/gif_writer.h"
 #include "wexonda/lookup/record_display.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
 #include "wexonda/mainwindow/startup.h"
 #include "wexonda/mainwindow/ui/form_configuration.h"

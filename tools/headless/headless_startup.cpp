@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/drive_search.h"
+#include "wexonda/base/drive_search.h"
 #include "wexonda/mainwindow/configuration.h"
 #include "wexonda/updates/update_status.h"
 

@@ -14,7 +14,7 @@
 #include "platform/exit_hook.h"
 #include "platform/opener.h"
 #include "platform/prompts.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/picture_view.h"

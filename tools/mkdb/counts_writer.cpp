@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/file_io.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 
 namespace mkdb {
 

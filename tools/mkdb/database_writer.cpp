@@ -21,8 +21,8 @@
 #include "platform/prompts.h"
 #include "tools/mkdb/read_back_session.h"
 #include "wexonda/lookup/database_files.h"
-#include "wexonda/lookup/log.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/log.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/session.h"
 
 namespace mkdb {

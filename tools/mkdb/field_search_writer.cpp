@@ -13,7 +13,7 @@
 #include "wexonda/fieldsearch/field_search_files.h"
 #include "wexonda/fieldsearch/word_lookup.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/fields.h"
 
 namespace mkdb {

@@ -18,7 +18,7 @@
 #include "wexonda/fieldsearch/search_host.h"
 #include "wexonda/fieldsearch/word_lookup.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/state/fields.h"
 #include "wexonda/state/session.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {

@@ -13,8 +13,8 @@
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "platform/text_lines.h"
-#include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/drive_search.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/fields.h"
 #include "wexonda/state/session.h"
 

@@ -10,8 +10,8 @@
 #include "platform/file_io.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
-#include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/drive_search.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {

@@ -19,9 +19,9 @@
 
 #include "platform/number_text.h"
 #include "platform/text.h"
-#include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/log.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/drive_search.h"
+#include "wexonda/base/log.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {

@@ -8,7 +8,7 @@
 #include "platform/number_text.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/database_files.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/online_lookup.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"

@@ -12,7 +12,7 @@
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/lookup/scramble.h"
+#include "wexonda/base/scramble.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {

@@ -9,7 +9,7 @@
 #include "platform/file_identity.h"
 #include "platform/file_io.h"
 #include "platform/text_lines.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/state/session.h"
 

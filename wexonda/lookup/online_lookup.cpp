@@ -11,7 +11,7 @@
 #include "platform/cp1252.h"
 #include "platform/server_text.h"
 #include "platform/text.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/state/session.h"
 

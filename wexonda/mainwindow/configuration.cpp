@@ -20,8 +20,8 @@
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
-#include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/drive_search.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {

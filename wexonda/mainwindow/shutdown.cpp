@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {

@@ -18,8 +18,8 @@
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "wexonda/lookup/country.h"
-#include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/drive_search.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 #include "wexonda/updates/update_status.h"
 

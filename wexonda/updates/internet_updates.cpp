@@ -12,7 +12,7 @@
 #include "platform/number_text.h"
 #include "platform/server_text.h"
 #include "platform/text.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 #include "wexonda/updates/update_status.h"
 

@@ -12,8 +12,8 @@
 #include "platform/cp1252.h"
 #include "platform/file_time.h"
 #include "platform/text.h"
-#include "wexonda/lookup/drive_search.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/drive_search.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {

@@ -15,7 +15,7 @@
 #include "platform/drive_map.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 #include "wexonda/windows/label_printing.h"
 

@@ -5,7 +5,7 @@
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/text_lines.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/pictures.h"
 #include "wexonda/state/session.h"
 

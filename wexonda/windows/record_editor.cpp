@@ -11,7 +11,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/state/session.h"

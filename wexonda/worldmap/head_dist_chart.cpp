@@ -6,7 +6,7 @@
 #include "platform/text.h"
 #include "wexonda/geography/geo_functions.h"
 #include "wexonda/geography/path_distance.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 #include "wexonda/worldmap/map_layers.h"
 

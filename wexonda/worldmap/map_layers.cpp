@@ -10,7 +10,7 @@
 #include "platform/drive_map.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 #include "wexonda/worldmap/layer_reader.h"
 #include "wexonda/worldmap/map_surface.h"

@@ -28,7 +28,7 @@
 #include "wexonda/fieldsearch/field_search_layout.h"
 #include "wexonda/fieldsearch/hit_grid.h"
 #include "wexonda/fieldsearch/ui/hit_grid_view.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
 #include "wexonda/state/session.h"
 

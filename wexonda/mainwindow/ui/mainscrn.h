@@ -15,7 +15,7 @@
 #include <string_view>
 #include <utility>
 
-#include "wexonda/lookup/drive_search.h"
+#include "wexonda/base/drive_search.h"
 #include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/main_window_ports.h"
 #include "wexonda/state/picture_view.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/text.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/lookup/pictures.h"
 #include "wexonda/state/session.h"
 #include "wexonda/windows/photo_viewer_layout.h"

@@ -2,7 +2,7 @@
 // loop gets its turn every few milliseconds, while the progress bar still
 // moves by the pieces the window has always shown: 1 byte for a file of up
 // to 100 bytes, else a hundredth of it.
-#include "sarvello/copy_run.h"
+#include "sarvello/core/copy_run.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +22,7 @@
 #include "platform/file_io.h"
 #include "platform/file_time.h"
 #include "platform/number_text.h"
-#include "sarvello/form_logic.h"
+#include "sarvello/core/form_logic.h"
 
 namespace sarvello {
 

@@ -1,7 +1,7 @@
 // The database drive search: every drive letter from Z: down to C: is probed
 // for its data file, the newest one wins, and without any the user is asked
 // to insert the CD.
-#include "wexonda/lookup/drive_search.h"
+#include "wexonda/base/drive_search.h"
 
 #include <array>
 #include <chrono>
@@ -13,7 +13,7 @@
 
 #include "platform/file_time.h"
 #include "platform/text.h"
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {

@@ -1,6 +1,6 @@
 // Finding the CD, the destination drive and its free space, and the window
 // handlers that need no window.
-#include "sarvello/form_logic.h"
+#include "sarvello/core/form_logic.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Tests of the database drive search over temporary drives.
-#include "wexonda/lookup/drive_search.h"
+#include "wexonda/base/drive_search.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

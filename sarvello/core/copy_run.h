@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "sarvello/sarvello_state.h"
+#include "sarvello/core/sarvello_state.h"
 
 namespace sarvello {
 

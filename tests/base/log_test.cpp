@@ -1,5 +1,5 @@
 // Tests of the log file and of opening documents.
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "tests/support/temp_dir.h"
-#include "wexonda/lookup/document.h"
+#include "wexonda/base/document.h"
 #include "wexonda/state/session.h"
 
 namespace {

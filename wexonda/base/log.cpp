@@ -1,6 +1,6 @@
 // The diagnostic log: a sink that keeps the file open for appending and
 // reopens it when it goes away, and the line helpers on top of it.
-#include "wexonda/lookup/log.h"
+#include "wexonda/base/log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Opening a document or an address with the desktop's associated program.
-#include "wexonda/lookup/document.h"
+#include "wexonda/base/document.h"
 
 #include <array>
 #include <exception>
