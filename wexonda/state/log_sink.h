@@ -1,4 +1,4 @@
-// Where the diagnostic log's bytes go: the real file (lookup/log.h) or a sink
+// Where the diagnostic log's bytes go: the real file (base/log.h) or a sink
 // that drops them.
 #pragma once
 
