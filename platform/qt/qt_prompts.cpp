@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 
 #include "platform/qt/qt_text.h"
 
@@ -91,10 +92,14 @@ Answer showBox(QWidget* parent, std::string_view text, Buttons buttons, std::str
 
 }  // namespace
 
-QWidget* QtPrompts::boxParent() const
+QWidget* QtPrompts::boxParent()
 {
-    QWidget* active = QApplication::activeWindow();
-    return active != nullptr ? active : parent_;
+    // A box shown right after another finds no active window until the
+    // window manager has activated the asking window again; it still
+    // belongs to that window, not to the main window raised over it.
+    if (QWidget* active = QApplication::activeWindow()) lastAsking_ = active;
+    if (lastAsking_ && lastAsking_->isVisible()) return lastAsking_;
+    return parent_;
 }
 
 void QtPrompts::Message(std::string_view text, std::string_view title, Icon icon)
@@ -115,8 +120,16 @@ std::optional<std::string> QtPrompts::Input(std::string_view prompt, std::string
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(messageText(title));
     dialog.setLabelText(messageText(prompt));
-    // The dialog's label would guess rich text from the prompt.
-    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    // The dialog's label would guess rich text from the prompt, and would
+    // show a long prompt as one line wider than the screen; it wraps as a
+    // message box's text does.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+    }
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : QApplication::primaryScreen()) {
+        dialog.setMaximumWidth(screen->availableGeometry().width());
+    }
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setTextValue(ToQString(defaultText));
     if (execInFront(dialog, parent) != QDialog::Accepted) return std::nullopt;

@@ -1,14 +1,16 @@
 // Prompts shown as Qt message and input boxes, always as plain text.
 #pragma once
 
-#include "platform/prompts.h"
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include "platform/prompts.h"
 
 namespace platform {
 
-// A box belongs to the window that asks: the application's active window,
-// else the parent given here (the main window).
+// A box belongs to the window that asks: the application's active window;
+// when there is none, the window that asked the last box while it is still
+// shown; else the parent given here (the main window).
 class QtPrompts final : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
@@ -21,9 +23,10 @@ public:
     void Beep() override;
 
 private:
-    QWidget* boxParent() const;
+    QWidget* boxParent();
 
     QWidget* parent_;
+    QPointer<QWidget> lastAsking_;
 };
 
 }  // namespace platform

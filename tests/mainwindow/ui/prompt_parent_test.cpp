@@ -85,6 +85,20 @@ protected:
     }
     ~PromptParentTest() override { main.reset(); }
 
+    // Opens a window, closing whatever it says while it opens without a
+    // database: that is not what these tests look at.
+    static std::unique_ptr<QWidget> openQuietly(const std::function<QWidget*()>& open)
+    {
+        QTimer dismiss;
+        QObject::connect(&dismiss, &QTimer::timeout, []() {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+        });
+        dismiss.start(10);
+        std::unique_ptr<QWidget> window(open());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return window;
+    }
+
     // Brings window to the front as the user's click would.
     static void activate(QWidget& window)
     {
@@ -127,18 +141,7 @@ TEST_F(PromptParentTest, TheAskingWindowOwnsTheBoxAndStaysInFront)
     };
     for (const Window& w : windows) {
         SCOPED_TRACE(w.name);
-        std::unique_ptr<QWidget> window;
-        {
-            // What a window says while it opens without a database is not
-            // what this test looks at.
-            QTimer dismiss;
-            QObject::connect(&dismiss, &QTimer::timeout, []() {
-                if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
-            });
-            dismiss.start(10);
-            window.reset(w.open());
-        }
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        std::unique_ptr<QWidget> window = openQuietly(w.open);
         activate(*window);
         for (std::size_t i = 0; i < std::size(asks); ++i) {
             SCOPED_TRACE(i);
@@ -150,6 +153,40 @@ TEST_F(PromptParentTest, TheAskingWindowOwnsTheBoxAndStaysInFront)
             EXPECT_EQ(QApplication::activeWindow(), window.get());
         }
         window->hide();
+    }
+}
+
+// A second box shown at once after the first (before the window manager has
+// activated the asking window again) stays with the window that asked,
+// while that window is still shown.
+TEST_F(PromptParentTest, ABoxRightAfterABoxStaysWithTheAskingWindow)
+{
+    struct Case {
+        const char* name;
+        bool closedBetween;
+    } cases[] = {
+        {"asking window still shown", false},
+        {"asking window closed after the first box", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> search =
+            openQuietly([&]() -> QWidget* { return new FormFieldSearch(session, SessionHitGrid(session), {}); });
+        activate(*search);
+        BoxSeen first;
+        closeNextBox(first);
+        prompts.Ask("This will print up to  5 U.S. records from your Field search.  Are you sure you want to do "
+                    "this?",
+                    platform::Buttons::YesNo, "Wexonda", platform::Icon::None);
+        if (c.closedBetween) search->hide();
+        BoxSeen second;
+        closeNextBox(second);
+        prompts.Message("Print cancelled", "Wexonda", platform::Icon::None);
+        QWidget* const expected = c.closedBetween ? static_cast<QWidget*>(main.get()) : search.get();
+        QApplication::processEvents();
+        EXPECT_EQ(first.parent, search.get());
+        EXPECT_EQ(second.parent, expected);
+        EXPECT_EQ(QApplication::activeWindow(), expected);
     }
 }
 
