@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -153,6 +154,39 @@ TEST(QtPrompts, InputReturnsTheTextOrNothing)
     });
     EXPECT_EQ(prompts.Input("Callsign", "Wexonda", "", false), std::nullopt);
     EXPECT_EQ(echo, QLineEdit::Normal);
+}
+
+// A long prompt wraps within the screen as a message box's text does,
+// instead of one line wider than the screen; its line breaks are kept.
+TEST(QtPrompts, ALongInputPromptWrapsWithinTheScreen)
+{
+    application();
+    platform::QtPrompts prompts;
+    const std::string sentence =
+        "Please enter your current email address (optional.)  This will be used to help you when you have trouble "
+        "logging in, to let you know when your password is expiring, and to keep you informed if there are any "
+        "changes in the updates system.";
+    const int screenWidth = QApplication::primaryScreen()->availableGeometry().width();
+    int dialogWidth = 0;
+    int lineWidth = 0;
+    bool wraps = false;
+    QString shown;
+    whenModalShown<QInputDialog>([&](QInputDialog* dialog) {
+        dialogWidth = dialog->frameGeometry().width();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() != dialog->labelText()) continue;
+            wraps = label->wordWrap() && label->width() < label->fontMetrics().horizontalAdvance(label->text());
+            lineWidth = label->fontMetrics().horizontalAdvance(QString::fromStdString(sentence));
+        }
+        shown = dialog->labelText();
+        dialog->reject();
+    });
+    prompts.Input(sentence + "\r\rEmail address:", "Wexonda", "", false);
+    EXPECT_EQ(shown, QString::fromStdString(sentence + "\n\nEmail address:"));
+    EXPECT_GT(lineWidth, screenWidth);  // unwrapped, the prompt would not fit
+    EXPECT_TRUE(wraps);
+    EXPECT_GT(dialogWidth, 0);
+    EXPECT_LE(dialogWidth, screenWidth);
 }
 
 // Stands in for the desktop: QDesktopServices hands URLs of a scheme with a
