@@ -1,6 +1,9 @@
 // Label export to a label text file and a tab-delimited file: the bytes,
 // the questions, the name rules and the failures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -204,22 +207,75 @@ TEST_F(LabelExport, ATargetThatCannotBeOpenedIsLeftAsItWasWhicheverWayItIsOpened
 // and the name stays for the next try.
 TEST_F(LabelExport, AFailedWriteIsToldAndCountsNothing)
 {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     SetLabel("Ann Smith");
     S().lookup.fields[FieldCallsign] = "K1ABC";
-    S().printing.LabelOutputFile = "/dev/full";
-    S().printing.TabOutputFile = "/dev/full";
-    MenuPrintToFile_Click(S());
-    MenuPrintToTabDelimitedFile_Click(S());
-    MenuPrintToFile_Click(S());
-    EXPECT_EQ(Shown("message"), std::vector<std::string>(3, "Could not write /dev/full."));
+    WriteFile(Work("full.txt"), "old\r\n");
+    S().printing.LabelOutputFile = "full.txt";
+    S().printing.TabOutputFile = "full.txt";
+    {
+        testing_support::FileSizeLimit full(5);  // no room past what the file holds
+        MenuPrintToFile_Click(S());
+        MenuPrintToTabDelimitedFile_Click(S());
+        MenuPrintToFile_Click(S());
+    }
+    EXPECT_EQ(Shown("message"), std::vector<std::string>(3, "Could not write full.txt."));
     EXPECT_TRUE(Shown("input").empty());
     EXPECT_TRUE(Shown("beep").empty());
     EXPECT_TRUE(mainView.printedCaptions.empty());
     EXPECT_EQ(S().printing.LabelsOut, 0);
     EXPECT_EQ(S().printing.TabLabelsOut, 0);
-    EXPECT_EQ(S().printing.LabelOutputFile, "/dev/full");
-    EXPECT_EQ(S().printing.TabOutputFile, "/dev/full");
+    EXPECT_EQ(S().printing.LabelOutputFile, "full.txt");
+    EXPECT_EQ(S().printing.TabOutputFile, "full.txt");
+    EXPECT_EQ(ReadFile(Work("full.txt")), "old\r\n");
+}
+
+// A name that is no regular file (a FIFO, with or without a reader, or a
+// device) is refused at once: the export never waits on it and writes
+// nothing to it, and the user is offered a new name.
+TEST_F(LabelExport, ATargetThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    SetLabel("Ann Smith");
+    S().lookup.fields[FieldCallsign] = "K1ABC";
+    const fs::path fifo = Work("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    struct Case {
+        const char* how;
+        std::string name;
+        bool known;  // the name was given earlier; else asked for now
+        bool withReader;
+        void (*run)(wexonda::Session&);
+        std::string PrintingState::*kept;
+    } cases[] = {
+        {"FIFO without a reader, known name", fifo.string(), true, false, MenuPrintToFile_Click,
+         &PrintingState::LabelOutputFile},
+        {"FIFO without a reader, asked for", "pipe", false, false, MenuPrintToTabDelimitedFile_Click,
+         &PrintingState::TabOutputFile},
+        {"FIFO with a reader", "pipe", true, true, MenuPrintToFile_Click, &PrintingState::LabelOutputFile},
+        {"a device", "/dev/null", true, false, MenuPrintToTabDelimitedFile_Click, &PrintingState::TabOutputFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Prompts().shown.clear();
+        S().printing.*c.kept = c.known ? c.name : "";
+        if (!c.known) Name(c.name);
+        Prompts().answers = {platform::Answer::No, platform::Answer::No};  // append; no new name
+        const int reader = c.withReader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(reader >= 0, c.withReader);
+
+        c.run(S());
+
+        ASSERT_FALSE(Shown("ask").empty());
+        EXPECT_EQ(Shown("ask").back(), "Cannot open " + c.name + ".  Try again?");
+        EXPECT_EQ(S().printing.*c.kept, "");
+        EXPECT_TRUE(Shown("beep").empty());
+        EXPECT_TRUE(mainView.printedCaptions.empty());
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_EQ(::read(reader, &byte, 1), 0);  // no writer left, nothing written
+            ::close(reader);
+        }
+    }
+    EXPECT_EQ(S().printing.LabelsOut + S().printing.TabLabelsOut, 0);
 }
 
 // A disk that fills part-way through a label: the file is cut back to what

@@ -47,8 +47,23 @@ private:
     int fd_ = -1;
 };
 
-// Steps 1 to 3 shared by both exports: the file named (asked for when the
-// name is empty) and opened. Empty when the user gave no name or gave up.
+// Opens an export target for writing, only when it is a regular file. The
+// open never waits: a FIFO without a reader would block the program for
+// good, and a device or a FIFO is no file to keep labels in.
+File openRegularFile(const fs::path& path, bool emptyFirst)
+{
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (emptyFirst ? O_TRUNC : O_APPEND);
+    File file(::open(path.c_str(), flags, 0666));
+    struct stat info {};
+    if (!file || ::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return file;
+}
+
+// Shared by both exports: the file named (asked for when the name is empty,
+// with the overwrite question for an existing file) and opened; a failed
+// open forgets the name and offers to try again with a new one. Empty when
+// the user gave no name or gave up.
 File openExportFile(Session& session, std::string& name)
 {
     platform::Prompts& prompts = session.services.prompts;
@@ -67,8 +82,7 @@ File openExportFile(Session& session, std::string& name)
             }
         }
         const std::optional<fs::path> path = ExportPath(session, name);
-        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (emptyFirst ? O_TRUNC : O_APPEND);
-        File file(path ? ::open(path->c_str(), flags, 0666) : -1);
+        File file = path ? openRegularFile(*path, emptyFirst) : File();
         if (file) return file;
         const std::string failed = name;
         name.clear();
