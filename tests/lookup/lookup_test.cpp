@@ -358,6 +358,7 @@ TEST_F(LookupCallTest, StatusColourIsWhiteLocallyYellowOnlineAndKeptWhenNotFound
 TEST_F(LookupCallTest, OnlineLookupThatEndsEarlyLeavesTheDisplayAlone)
 {
     S().settings.MenuOnlineLookups = true;
+    S().site.OnlineLookupAddress = "lookup.example.net";
     S().display.Set("BEFORE");
     Start();
     wexonda::LookupCall(S(), "W1AW");  // no account, both prompts cancelled

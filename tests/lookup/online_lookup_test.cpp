@@ -467,22 +467,26 @@ TEST_F(OnlineLookupTest, AMissingPasswordAsksForBothAndAHalfAnswerIsNotEnough)
     EXPECT_TRUE(http.urls.empty());
 }
 
+// Without a service set up nothing is asked, not even the account of a
+// first lookup: the one message says why.
 TEST_F(OnlineLookupTest, AnUnusableOrMissingServiceSendsNothingAndSaysWhy)
 {
     struct Case {
         const char* name;
         std::string address;
+        bool withAccount;
         bool withClient;
         bool logged;
         std::string shown;
     };
     const std::string notSetUp = "Online lookups are not set up: ONLINELOOKUPADDRESS= in wexonda-site.cfg is empty.";
     const std::vector<Case> cases = {
-        {"no address set", "", true, false, notSetUp},
-        {"blanks only", " \t ", true, false, notSetUp},
-        {"plain http across the network", "http://lookup.example.net", true, true, kNoConnection},
-        {"not an address", "ftp://lookup.example.net/x", true, true, kNoConnection},
-        {"no HTTP client", "lookup.example.net", false, false, kNoConnection},
+        {"no address set", "", true, true, false, notSetUp},
+        {"no address set, no account yet", "", false, true, false, notSetUp},
+        {"blanks only, no account yet", " \t ", false, true, false, notSetUp},
+        {"plain http across the network", "http://lookup.example.net", true, true, true, kNoConnection},
+        {"not an address", "ftp://lookup.example.net/x", true, true, true, kNoConnection},
+        {"no HTTP client", "lookup.example.net", true, false, false, kNoConnection},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,16 +495,20 @@ TEST_F(OnlineLookupTest, AnUnusableOrMissingServiceSendsNothingAndSaysWhy)
         wexonda::Session& s = *ts.session;
         s.http = c.withClient ? &http : nullptr;
         s.site.OnlineLookupAddress = c.address;
-        s.account = {"K1ABC", kPassword, "", ""};
+        if (c.withAccount) s.account = {"K1ABC", kPassword, "", ""};
+        // Were the account asked for, these would be its answers.
+        ts.prompts.inputs = {"K1ABC", std::string(kPassword)};
         http.replies.push_back(reply(200, kRecord));
 
         EXPECT_TRUE(wexonda::OnlineLookup(s, "W1AW"));
 
         EXPECT_TRUE(http.urls.empty());
         ASSERT_EQ(ts.prompts.shown.size(), 1u);
+        EXPECT_EQ(ts.prompts.shown[0].kind, "message");
         EXPECT_EQ(ts.prompts.shown[0].text, c.shown);
         EXPECT_EQ(ts.prompts.shown[0].title, "Wexonda Online Lookup Error");
         EXPECT_EQ(s.lookup.fields[wexonda::FieldCallsign], "");
+        EXPECT_EQ(s.account.AccountUserName, c.withAccount ? "K1ABC" : "");
         std::vector<std::string> lines = ts.log.Lines();
         if (c.logged) {
             ASSERT_EQ(lines.size(), 1u);

@@ -23,6 +23,8 @@ constexpr std::string_view kLookupTitle = "Wexonda Online Lookup";
 constexpr std::string_view kLookupErrorTitle = "Wexonda Online Lookup Error";
 constexpr std::string_view kNotFoundPrefix = "NOT FOUND:";
 constexpr std::string_view kErrorPrefix = "ERROR:";
+constexpr std::string_view kNotSetUp =
+    "Online lookups are not set up: ONLINELOOKUPADDRESS= in wexonda-site.cfg is empty.";
 // A record is a few kilobytes; more is no reply, and the transfer stops there.
 constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
 
@@ -143,11 +145,7 @@ std::string requestReply(Session& session, std::string_view call)
 {
     std::optional<std::string> base = OnlineServiceBase(session.site.OnlineLookupAddress);
     if (!base) {
-        // An empty address is the default (no service set up); only a
-        // refused one is worth a note.
-        if (!platform::TrimBlanksAndTabs(session.site.OnlineLookupAddress).empty()) {
-            WriteLog(session, "Online lookup address refused: it must be https, or http to this computer");
-        }
+        WriteLog(session, "Online lookup address refused: it must be https, or http to this computer");
         return {};
     }
     if (session.http == nullptr) return {};
@@ -247,6 +245,14 @@ bool OnlineLookup(Session& session, std::string_view call)
     LookupState& lookup = session.lookup;
     platform::Prompts& prompts = session.services.prompts;
 
+    // No service set up: say so before asking the user for an account that
+    // could not be used; the lookup goes on with no record.
+    if (platform::TrimBlanksAndTabs(session.site.OnlineLookupAddress).empty()) {
+        prompts.Message(kNotSetUp, kLookupErrorTitle, platform::Icon::Exclamation);
+        lookup.RecordText.clear();
+        return true;
+    }
+
     for (;;) {
         if (account.AccountUserName.empty() || account.AccountPassword.empty()) PromptOnlineCredentials(session);
         if (account.AccountUserName.empty() || account.AccountPassword.empty()) {
@@ -268,11 +274,8 @@ bool OnlineLookup(Session& session, std::string_view call)
         }
 
         if (lookup.RecordText.empty()) {
-            // With no service set up, the connection is not what to check.
-            prompts.Message(platform::TrimBlanksAndTabs(session.site.OnlineLookupAddress).empty()
-                                ? "Online lookups are not set up: ONLINELOOKUPADDRESS= in wexonda-site.cfg is empty."
-                                : "Could not perform online lookup, check your Internet connection.",
-                            kLookupErrorTitle, platform::Icon::Exclamation);
+            prompts.Message("Could not perform online lookup, check your Internet connection.", kLookupErrorTitle,
+                            platform::Icon::Exclamation);
         }
         if (startsWith(lookup.RecordText, kNotFoundPrefix)) lookup.RecordText.clear();
         if (startsWith(lookup.RecordText, kErrorPrefix)) {
