@@ -140,10 +140,15 @@ TEST(LeadingNumber, OutOfRangeValuesAreClampedNotUndefined)
 }
 
 // A locale with a decimal comma must not change any of the texts.
+// scripts/install-deps makes one, so the test runs everywhere the suite does.
 TEST(NumberText, IgnoresTheLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
+    struct Restore {
+        const std::string& locale;
+        ~Restore() { std::setlocale(LC_NUMERIC, locale.c_str()); }
+    } restore{saved};
     const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"};
     bool switched = false;
     for (const char* name : names) {
@@ -152,12 +157,12 @@ TEST(NumberText, IgnoresTheLocale)
             break;
         }
     }
-    if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
+    ASSERT_TRUE(switched) << "no locale with a decimal comma installed (scripts/install-deps makes de_DE.UTF-8)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(LeadingNumber("1.5"), 1.5);
     EXPECT_EQ(LeadingNumber("1,5"), 1.0);
     EXPECT_EQ(GeneralNumberText(2.5), " 2.5");
     EXPECT_EQ(FormatNumber(1234.5, "#,##0.0"), "1,234.5");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(FormatNumber, CasesTable)
