@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/number_text.h"
@@ -47,7 +48,104 @@ std::string countText(std::int64_t n)
     return platform::GeneralNumberText(static_cast<double>(n));
 }
 
+// HitUnion orders its entries by keys of offset and entry number, so that
+// equal offsets keep the order the lists came in: blocks sorted one by one,
+// then merged pairwise, the host given a yield point every few thousand
+// entries throughout.
+constexpr std::size_t kSortBlock = std::size_t{1} << 14;
+constexpr std::size_t kStepsPerYield = std::size_t{1} << 12;
+
+class YieldingSteps {
+public:
+    explicit YieldingSteps(SearchHost& host) : host_(host) {}
+    void Step()
+    {
+        if (++steps_ % kStepsPerYield == 0) host_.YieldPoint();
+    }
+    void Steps(std::size_t n)
+    {
+        steps_ += n;
+        host_.YieldPoint();
+    }
+
+private:
+    SearchHost& host_;
+    std::size_t steps_ = 0;
+};
+
+void sortKeys(std::vector<std::uint64_t>& keys, YieldingSteps& steps)
+{
+    const std::size_t n = keys.size();
+    for (std::size_t low = 0; low < n; low += kSortBlock) {
+        const std::size_t high = std::min(low + kSortBlock, n);
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(low), keys.begin() + static_cast<std::ptrdiff_t>(high));
+        steps.Steps(high - low);
+    }
+    std::vector<std::uint64_t> merged(n);
+    for (std::size_t width = kSortBlock; width < n; width *= 2) {
+        for (std::size_t low = 0; low < n; low += 2 * width) {
+            const std::size_t middle = std::min(low + width, n);
+            const std::size_t high = std::min(low + 2 * width, n);
+            std::size_t a = low;
+            std::size_t b = middle;
+            std::size_t out = low;
+            while (a < middle && b < high) {
+                merged[out++] = keys[b] < keys[a] ? keys[b++] : keys[a++];
+                steps.Step();
+            }
+            std::copy(keys.begin() + static_cast<std::ptrdiff_t>(a), keys.begin() + static_cast<std::ptrdiff_t>(middle),
+                      merged.begin() + static_cast<std::ptrdiff_t>(out));
+            out += middle - a;
+            std::copy(keys.begin() + static_cast<std::ptrdiff_t>(b), keys.begin() + static_cast<std::ptrdiff_t>(high),
+                      merged.begin() + static_cast<std::ptrdiff_t>(out));
+        }
+        keys.swap(merged);
+    }
+}
+
 }  // namespace
+
+void HitUnion::Add(std::string_view list)
+{
+    const std::size_t n = list.size() / kHitEntryBytes;
+    if (n == 0) return;
+    if (!all_.empty() && offsetAt(list, 0) < lastOffset_) inOrder_ = false;
+    all_.append(list.substr(0, n * kHitEntryBytes));
+    lastOffset_ = offsetAt(list, n - 1);
+    ++lists_;
+}
+
+std::string HitUnion::Take(SearchHost& host)
+{
+    std::string all = std::move(all_);
+    all_.clear();
+    const std::size_t lists = std::exchange(lists_, 0);
+    const bool inOrder = std::exchange(inOrder_, true);
+    lastOffset_ = 0;
+    if (lists < 2) return all;
+
+    const std::size_t n = all.size() / kHitEntryBytes;
+    YieldingSteps steps(host);
+    std::string out;
+    out.reserve(all.size());
+    if (inOrder) {
+        for (std::size_t i = 0; i < n; ++i) {
+            appendUnlessRepeated(out, all.data() + i * kHitEntryBytes);
+            steps.Step();
+        }
+        return out;
+    }
+    // The entry number in the low half breaks ties, which keeps list order.
+    std::vector<std::uint64_t> keys(n);
+    for (std::size_t i = 0; i < n; ++i) keys[i] = std::uint64_t{offsetAt(all, i)} << 32 | i;
+    steps.Steps(n);
+    sortKeys(keys, steps);
+    for (const std::uint64_t key : keys) {
+        appendUnlessRepeated(out, all.data() + static_cast<std::size_t>(key & 0xFFFFFFFFu) * kHitEntryBytes);
+        steps.Step();
+    }
+    return out;
+}
 
 std::int64_t UnionHitLists(Session& session, std::string_view first, std::string& second)
 {

@@ -26,6 +26,31 @@ inline constexpr std::int64_t kOldWindowsRowLimit = 200;
 // when the search's stop request is pending.
 std::int64_t UnionHitLists(Session& session, std::string_view first, std::string& second);
 
+// The union of the hit lists of many words, equal to folding them one by one
+// through UnionHitLists: by offset, on equal offsets the earlier list's
+// entries first, an entry equal in all five bytes to the one before it
+// dropped, and a single list taken as it is. Each list is appended as it
+// comes and the whole is ordered once at the end, so a scan over many
+// matching words costs one sort instead of a merge per word; lists that
+// follow one another in offset order, as the callsign words' lists do, need
+// no sort at all.
+class HitUnion {
+public:
+    // list: whole entries in ascending order of offset.
+    void Add(std::string_view list);
+    // The union of every list added; the union starts empty again. The
+    // ordering of a million entries takes a good part of a second: it yields
+    // to the host as a scan does and always runs to its end, since the
+    // caller lists the word with the union's count even when stopped.
+    std::string Take(SearchHost& host);
+
+private:
+    std::string all_;
+    std::uint32_t lastOffset_ = 0;
+    std::size_t lists_ = 0;
+    bool inOrder_ = true;
+};
+
 // One search's run of AND merges: what they draw on and the progress base
 // carried from one merge to the next.
 struct MergeRun {
