@@ -192,7 +192,9 @@ TEST_F(HitMergesTest, ManyListsUniteAsTheFoldedMergeAndYieldWhileOrdered)
         following.push_back(list);
     }
     std::vector<std::string> interleaved;
-    for (int w = 0; w < 60; ++w) interleaved.push_back(RandomList(random, 2000, 50000, 2));
+    for (int w = 0; w < 80; ++w) interleaved.push_back(RandomList(random, 2000, 50000, 2));
+    std::vector<std::string> wide;
+    for (int w = 0; w < 20; ++w) wide.push_back(RandomList(random, 500, 0xFFFFFFFFu, 2));
     std::vector<std::string> crowded;
     for (int w = 0; w < 40; ++w) crowded.push_back(RandomList(random, 80, 100, 3));
     struct Case {
@@ -201,7 +203,8 @@ TEST_F(HitMergesTest, ManyListsUniteAsTheFoldedMergeAndYieldWhileOrdered)
     };
     const std::vector<Case> cases{
         {"following lists", following},
-        {"interleaved lists over several sort blocks", interleaved},
+        {"interleaved lists, more entries than one block holds", interleaved},
+        {"offsets over all 32 bits", wide},
         {"few offsets, repeated entries", crowded},
         {"one list taken as it is", {List({{4, 0}, {4, 0}, {9, 1}})}},
         {"empty lists add nothing", {"", List({{3, 0}}), "", List({{1, 0}})}},
@@ -224,7 +227,9 @@ TEST_F(HitMergesTest, ManyListsUniteAsTheFoldedMergeAndYieldWhileOrdered)
         }
         host = testing_support::RecordingSearchHost();
         EXPECT_EQ(united.Take(host), folded) << c.name;
-        if (entries > 10000) EXPECT_GE(static_cast<std::size_t>(host.yields), entries / 10000) << c.name;
+        if (entries > 10000) {
+            EXPECT_GE(static_cast<std::size_t>(host.yields), entries / 10000) << c.name;
+        }
         // The union starts empty again.
         united.Add(List({{2, 0}}));
         EXPECT_EQ(united.Take(host), List({{2, 0}})) << c.name;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,12 +49,23 @@ std::string countText(std::int64_t n)
     return platform::GeneralNumberText(static_cast<double>(n));
 }
 
-// HitUnion orders its entries by keys of offset and entry number, so that
-// equal offsets keep the order the lists came in: blocks sorted one by one,
-// then merged pairwise, the host given a yield point every few thousand
-// entries throughout.
-constexpr std::size_t kSortBlock = std::size_t{1} << 14;
+// HitUnion keeps an entry as one number, its offset times 256 plus its fifth
+// byte, and orders them by offset with a stable radix sort of three 11-bit
+// digits: linear in the entries, and equal offsets keep the order their
+// lists came in. Every pass gives the host a yield point every few thousand
+// entries.
+constexpr std::size_t kUnionBlockEntries = std::size_t{1} << 16;
+constexpr int kDigitBits = 11;
+constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
+constexpr int kDigits = 3;
 constexpr std::size_t kStepsPerYield = std::size_t{1} << 12;
+constexpr std::size_t kPageKeys = 4096 / sizeof(std::uint64_t);
+constexpr std::size_t kPagesPerYield = 64;
+
+std::size_t digitOf(std::uint64_t key, int digit)
+{
+    return static_cast<std::size_t>(key >> (8 + digit * kDigitBits)) & (kDigitValues - 1);
+}
 
 class YieldingSteps {
 public:
@@ -62,46 +74,11 @@ public:
     {
         if (++steps_ % kStepsPerYield == 0) host_.YieldPoint();
     }
-    void Steps(std::size_t n)
-    {
-        steps_ += n;
-        host_.YieldPoint();
-    }
 
 private:
     SearchHost& host_;
     std::size_t steps_ = 0;
 };
-
-void sortKeys(std::vector<std::uint64_t>& keys, YieldingSteps& steps)
-{
-    const std::size_t n = keys.size();
-    for (std::size_t low = 0; low < n; low += kSortBlock) {
-        const std::size_t high = std::min(low + kSortBlock, n);
-        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(low), keys.begin() + static_cast<std::ptrdiff_t>(high));
-        steps.Steps(high - low);
-    }
-    std::vector<std::uint64_t> merged(n);
-    for (std::size_t width = kSortBlock; width < n; width *= 2) {
-        for (std::size_t low = 0; low < n; low += 2 * width) {
-            const std::size_t middle = std::min(low + width, n);
-            const std::size_t high = std::min(low + 2 * width, n);
-            std::size_t a = low;
-            std::size_t b = middle;
-            std::size_t out = low;
-            while (a < middle && b < high) {
-                merged[out++] = keys[b] < keys[a] ? keys[b++] : keys[a++];
-                steps.Step();
-            }
-            std::copy(keys.begin() + static_cast<std::ptrdiff_t>(a), keys.begin() + static_cast<std::ptrdiff_t>(middle),
-                      merged.begin() + static_cast<std::ptrdiff_t>(out));
-            out += middle - a;
-            std::copy(keys.begin() + static_cast<std::ptrdiff_t>(b), keys.begin() + static_cast<std::ptrdiff_t>(high),
-                      merged.begin() + static_cast<std::ptrdiff_t>(out));
-        }
-        keys.swap(merged);
-    }
-}
 
 }  // namespace
 
@@ -109,41 +86,95 @@ void HitUnion::Add(std::string_view list)
 {
     const std::size_t n = list.size() / kHitEntryBytes;
     if (n == 0) return;
-    if (!all_.empty() && offsetAt(list, 0) < lastOffset_) inOrder_ = false;
-    all_.append(list.substr(0, n * kHitEntryBytes));
+    if (counts_.empty()) counts_.assign(kDigits * kDigitValues, 0);
+    if (size_ > 0 && offsetAt(list, 0) < lastOffset_) inOrder_ = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = std::uint64_t{offsetAt(list, i)} << 8 |
+                                  static_cast<unsigned char>(list[i * kHitEntryBytes + kHitEntryBytes - 1]);
+        if (blocks_.empty() || blocks_.back().size() == kUnionBlockEntries) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kUnionBlockEntries);
+        }
+        blocks_.back().push_back(key);
+        for (int digit = 0; digit < kDigits; ++digit) ++counts_[digit * kDigitValues + digitOf(key, digit)];
+    }
     lastOffset_ = offsetAt(list, n - 1);
+    size_ += n;
     ++lists_;
 }
 
 std::string HitUnion::Take(SearchHost& host)
 {
-    std::string all = std::move(all_);
-    all_.clear();
+    std::vector<std::vector<std::uint64_t>> blocks = std::move(blocks_);
+    blocks_.clear();
+    std::vector<std::size_t> counts = std::move(counts_);
+    counts_.clear();
+    const std::size_t n = std::exchange(size_, 0);
     const std::size_t lists = std::exchange(lists_, 0);
     const bool inOrder = std::exchange(inOrder_, true);
     lastOffset_ = 0;
-    if (lists < 2) return all;
 
-    const std::size_t n = all.size() / kHitEntryBytes;
     YieldingSteps steps(host);
     std::string out;
-    out.reserve(all.size());
-    if (inOrder) {
-        for (std::size_t i = 0; i < n; ++i) {
-            appendUnlessRepeated(out, all.data() + i * kHitEntryBytes);
-            steps.Step();
+    out.reserve(n * kHitEntryBytes);
+    // A single list is taken as it is, repeats and all.
+    const bool dropRepeats = lists >= 2;
+    std::uint64_t previous = 0;
+    const auto append = [&](std::uint64_t key) {
+        steps.Step();
+        if (dropRepeats && !out.empty() && key == previous) return;
+        previous = key;
+        const char entry[kHitEntryBytes] = {static_cast<char>(key >> 32), static_cast<char>(key >> 24),
+                                            static_cast<char>(key >> 16), static_cast<char>(key >> 8),
+                                            static_cast<char>(key)};
+        out.append(entry, kHitEntryBytes);
+    };
+    if (lists < 2 || inOrder) {
+        for (const std::vector<std::uint64_t>& block : blocks) {
+            for (const std::uint64_t key : block) append(key);
         }
         return out;
     }
-    // The entry number in the low half breaks ties, which keeps list order.
-    std::vector<std::uint64_t> keys(n);
-    for (std::size_t i = 0; i < n; ++i) keys[i] = std::uint64_t{offsetAt(all, i)} << 32 | i;
-    steps.Steps(n);
-    sortKeys(keys, steps);
-    for (const std::uint64_t key : keys) {
-        appendUnlessRepeated(out, all.data() + static_cast<std::size_t>(key & 0xFFFFFFFFu) * kHitEntryBytes);
-        steps.Step();
+
+    // The passes go from the blocks to one array and back. A page of fresh
+    // memory costs tens of microseconds at its first touch, and the first
+    // pass would touch nearly all of the array's pages in its first few
+    // thousand entries: they are touched here first, a few between yields.
+    std::unique_ptr<std::uint64_t[]> flat(new std::uint64_t[n]);
+    for (std::size_t i = 0; i < n; i += kPageKeys) {
+        flat[i] = 0;
+        if (i / kPageKeys % kPagesPerYield == 0) host.YieldPoint();
     }
+    const auto inBlocks = [&blocks](std::size_t i) -> std::uint64_t& {
+        return blocks[i / kUnionBlockEntries][i % kUnionBlockEntries];
+    };
+    const auto inFlat = [&flat](std::size_t i) -> std::uint64_t& { return flat[i]; };
+    bool sortedInFlat = false;
+    std::vector<std::size_t> next(kDigitValues);
+    for (int digit = 0; digit < kDigits; ++digit) {
+        const std::size_t* count = counts.data() + digit * kDigitValues;
+        // A digit that every entry shares orders nothing.
+        if (std::find(count, count + kDigitValues, n) != count + kDigitValues) continue;
+        std::size_t at = 0;
+        for (std::size_t value = 0; value < kDigitValues; ++value) {
+            next[value] = at;
+            at += count[value];
+        }
+        const auto pass = [&](const auto& from, const auto& to) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint64_t key = from(i);
+                to(next[digitOf(key, digit)]++) = key;
+                steps.Step();
+            }
+        };
+        if (sortedInFlat) {
+            pass(inFlat, inBlocks);
+        } else {
+            pass(inBlocks, inFlat);
+        }
+        sortedInFlat = !sortedInFlat;
+    }
+    for (std::size_t i = 0; i < n; ++i) append(sortedInFlat ? flat[i] : inBlocks(i));
     return out;
 }
 
