@@ -1,12 +1,14 @@
-// The lookup benchmarks' shared data folders, silent services, Session and
-// iteration statistics.
+// The lookup benchmarks' shared data folders, silent services, Session,
+// iteration statistics and record counts.
 #include "bench/bench_support.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
+#include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/record.h"
 
 namespace bench {
@@ -75,6 +77,37 @@ std::uint64_t Percentile(std::vector<std::uint64_t> values, double fraction)
     std::size_t at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
     return values[at];
+}
+
+std::vector<std::size_t> RecordCounts(std::string_view benchmark, int& argc, char** argv,
+                                      std::vector<std::size_t> defaults)
+{
+    constexpr std::string_view kOption = "--records=";
+    std::vector<std::size_t> counts = std::move(defaults);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.substr(0, kOption.size()) != kOption) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        counts.clear();
+        const std::string list(argument.substr(kOption.size()));
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            const std::string digits = list.substr(at, comma - at);
+            char* end = nullptr;
+            const unsigned long long value = std::strtoull(digits.c_str(), &end, 10);
+            if (digits.empty() || *end != '\0' || value == 0 || value > mkdb::kMaxSyntheticRecords) {
+                Fail(benchmark, "bad record count in " + list);
+            }
+            counts.push_back(static_cast<std::size_t>(value));
+            at = comma + 1;
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return counts;
 }
 
 }  // namespace bench

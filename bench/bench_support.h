@@ -1,6 +1,7 @@
 // What the lookup benchmarks share: where their data is kept, the platform
-// services that show nothing, a Session over the generated folders and the
-// median and 99th percentile of the timed iterations.
+// services that show nothing, a Session over the generated folders, the
+// median and 99th percentile of the timed iterations and the record counts
+// a run asks for.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -107,5 +108,11 @@ private:
 
 // The value at fraction (0 to 1) of the sorted values, to the nearest rank.
 std::uint64_t Percentile(std::vector<std::uint64_t> values, double fraction);
+
+// The record counts of --records=N,N,... (the option taken out of the
+// arguments), or defaults without it. A count that is 0, not a number or
+// beyond what the synthetic records reach ends the run.
+std::vector<std::size_t> RecordCounts(std::string_view benchmark, int& argc, char** argv,
+                                      std::vector<std::size_t> defaults);
 
 }  // namespace bench

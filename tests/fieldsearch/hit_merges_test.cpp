@@ -178,6 +178,64 @@ TEST_F(HitMergesTest, UnionEqualsThePortedMergeOnRandomLists)
     }
 }
 
+// Many words' lists united at once equal the OR merge folded over them word
+// by word, and a large union lets events in while it is ordered.
+TEST_F(HitMergesTest, ManyListsUniteAsTheFoldedMergeAndYieldWhileOrdered)
+{
+    std::mt19937 random(7);
+    // Lists that follow one another in offset order, the last entry of one
+    // repeated as the first of the next.
+    std::vector<std::string> following;
+    for (std::uint32_t w = 0; w < 100; ++w) {
+        std::string list;
+        for (std::uint32_t k = 0; k <= 120; ++k) list += Entry(w * 120 + k, 1);
+        following.push_back(list);
+    }
+    std::vector<std::string> interleaved;
+    for (int w = 0; w < 80; ++w) interleaved.push_back(RandomList(random, 2000, 50000, 2));
+    std::vector<std::string> wide;
+    for (int w = 0; w < 20; ++w) wide.push_back(RandomList(random, 500, 0xFFFFFFFFu, 2));
+    std::vector<std::string> crowded;
+    for (int w = 0; w < 40; ++w) crowded.push_back(RandomList(random, 80, 100, 3));
+    struct Case {
+        std::string name;
+        std::vector<std::string> lists;
+    };
+    const std::vector<Case> cases{
+        {"following lists", following},
+        {"interleaved lists, more entries than one block holds", interleaved},
+        {"offsets over all 32 bits", wide},
+        {"few offsets, repeated entries", crowded},
+        {"one list taken as it is", {List({{4, 0}, {4, 0}, {9, 1}})}},
+        {"empty lists add nothing", {"", List({{3, 0}}), "", List({{1, 0}})}},
+        {"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        std::string folded;
+        std::size_t entries = 0;
+        wexonda::HitUnion united;
+        for (const std::string& list : c.lists) {
+            entries += list.size() / 5;
+            united.Add(list);
+            if (folded.empty() || list.empty()) {
+                if (folded.empty()) folded = list;
+                continue;
+            }
+            std::string merged = list;
+            wexonda::UnionHitLists(S(), folded, merged);
+            folded = std::move(merged);
+        }
+        host = testing_support::RecordingSearchHost();
+        EXPECT_EQ(united.Take(host), folded) << c.name;
+        if (entries > 10000) {
+            EXPECT_GE(static_cast<std::size_t>(host.yields), entries / 10000) << c.name;
+        }
+        // The union starts empty again.
+        united.Add(List({{2, 0}}));
+        EXPECT_EQ(united.Take(host), List({{2, 0}})) << c.name;
+    }
+}
+
 TEST_F(HitMergesTest, IntersectionEdgeCases)
 {
     wexonda::MergeRun run{S(), host, grid, 0};

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/number_text.h"
@@ -47,7 +49,134 @@ std::string countText(std::int64_t n)
     return platform::GeneralNumberText(static_cast<double>(n));
 }
 
+// HitUnion keeps an entry as one number, its offset times 256 plus its fifth
+// byte, and orders them by offset with a stable radix sort of three 11-bit
+// digits: linear in the entries, and equal offsets keep the order their
+// lists came in. Every pass gives the host a yield point every few thousand
+// entries.
+constexpr std::size_t kUnionBlockEntries = std::size_t{1} << 16;
+constexpr int kDigitBits = 11;
+constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
+constexpr int kDigits = 3;
+constexpr std::size_t kStepsPerYield = std::size_t{1} << 12;
+constexpr std::size_t kPageKeys = 4096 / sizeof(std::uint64_t);
+constexpr std::size_t kPagesPerYield = 64;
+
+std::size_t digitOf(std::uint64_t key, int digit)
+{
+    return static_cast<std::size_t>(key >> (8 + digit * kDigitBits)) & (kDigitValues - 1);
+}
+
+class YieldingSteps {
+public:
+    explicit YieldingSteps(SearchHost& host) : host_(host) {}
+    void Step()
+    {
+        if (++steps_ % kStepsPerYield == 0) host_.YieldPoint();
+    }
+
+private:
+    SearchHost& host_;
+    std::size_t steps_ = 0;
+};
+
 }  // namespace
+
+void HitUnion::Add(std::string_view list)
+{
+    const std::size_t n = list.size() / kHitEntryBytes;
+    if (n == 0) return;
+    if (counts_.empty()) counts_.assign(kDigits * kDigitValues, 0);
+    if (size_ > 0 && offsetAt(list, 0) < lastOffset_) inOrder_ = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = std::uint64_t{offsetAt(list, i)} << 8 |
+                                  static_cast<unsigned char>(list[i * kHitEntryBytes + kHitEntryBytes - 1]);
+        if (blocks_.empty() || blocks_.back().size() == kUnionBlockEntries) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kUnionBlockEntries);
+        }
+        blocks_.back().push_back(key);
+        for (int digit = 0; digit < kDigits; ++digit) ++counts_[digit * kDigitValues + digitOf(key, digit)];
+    }
+    lastOffset_ = offsetAt(list, n - 1);
+    size_ += n;
+    ++lists_;
+}
+
+std::string HitUnion::Take(SearchHost& host)
+{
+    std::vector<std::vector<std::uint64_t>> blocks = std::move(blocks_);
+    blocks_.clear();
+    std::vector<std::size_t> counts = std::move(counts_);
+    counts_.clear();
+    const std::size_t n = std::exchange(size_, 0);
+    const std::size_t lists = std::exchange(lists_, 0);
+    const bool inOrder = std::exchange(inOrder_, true);
+    lastOffset_ = 0;
+
+    YieldingSteps steps(host);
+    std::string out;
+    out.reserve(n * kHitEntryBytes);
+    // A single list is taken as it is, repeats and all.
+    const bool dropRepeats = lists >= 2;
+    std::uint64_t previous = 0;
+    const auto append = [&](std::uint64_t key) {
+        steps.Step();
+        if (dropRepeats && !out.empty() && key == previous) return;
+        previous = key;
+        const char entry[kHitEntryBytes] = {static_cast<char>(key >> 32), static_cast<char>(key >> 24),
+                                            static_cast<char>(key >> 16), static_cast<char>(key >> 8),
+                                            static_cast<char>(key)};
+        out.append(entry, kHitEntryBytes);
+    };
+    if (lists < 2 || inOrder) {
+        for (const std::vector<std::uint64_t>& block : blocks) {
+            for (const std::uint64_t key : block) append(key);
+        }
+        return out;
+    }
+
+    // The passes go from the blocks to one array and back. A page of fresh
+    // memory costs tens of microseconds at its first touch, and the first
+    // pass would touch nearly all of the array's pages in its first few
+    // thousand entries: they are touched here first, a few between yields.
+    std::unique_ptr<std::uint64_t[]> flat(new std::uint64_t[n]);
+    for (std::size_t i = 0; i < n; i += kPageKeys) {
+        flat[i] = 0;
+        if (i / kPageKeys % kPagesPerYield == 0) host.YieldPoint();
+    }
+    const auto inBlocks = [&blocks](std::size_t i) -> std::uint64_t& {
+        return blocks[i / kUnionBlockEntries][i % kUnionBlockEntries];
+    };
+    const auto inFlat = [&flat](std::size_t i) -> std::uint64_t& { return flat[i]; };
+    bool sortedInFlat = false;
+    std::vector<std::size_t> next(kDigitValues);
+    for (int digit = 0; digit < kDigits; ++digit) {
+        const std::size_t* count = counts.data() + digit * kDigitValues;
+        // A digit that every entry shares orders nothing.
+        if (std::find(count, count + kDigitValues, n) != count + kDigitValues) continue;
+        std::size_t at = 0;
+        for (std::size_t value = 0; value < kDigitValues; ++value) {
+            next[value] = at;
+            at += count[value];
+        }
+        const auto pass = [&](const auto& from, const auto& to) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint64_t key = from(i);
+                to(next[digitOf(key, digit)]++) = key;
+                steps.Step();
+            }
+        };
+        if (sortedInFlat) {
+            pass(inFlat, inBlocks);
+        } else {
+            pass(inBlocks, inFlat);
+        }
+        sortedInFlat = !sortedInFlat;
+    }
+    for (std::size_t i = 0; i < n; ++i) append(sortedInFlat ? flat[i] : inBlocks(i));
+    return out;
+}
 
 std::int64_t UnionHitLists(Session& session, std::string_view first, std::string& second)
 {

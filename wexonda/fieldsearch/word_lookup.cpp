@@ -2,10 +2,9 @@
 #include "wexonda/fieldsearch/word_lookup.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "wexonda/fieldsearch/field_search_files.h"
+#include "wexonda/fieldsearch/hit_merges.h"
 #include "wexonda/fieldsearch/like.h"
 #include "wexonda/fieldsearch/search_host.h"
 #include "wexonda/state/session.h"
@@ -37,61 +36,6 @@ int compareStart(std::string_view word, std::string_view literal)
     if (std::lexicographical_compare(literal.begin(), literal.end(), head.begin(), head.end(), unsignedLess)) return 1;
     return 0;
 }
-
-std::uint32_t offsetAt(std::string_view list, std::size_t at) { return BytesToLong(list.substr(at, 4)); }
-
-// The union of the matching words' hit lists, equal to folding them one by
-// one through the OR merge: by offset, on equal offsets the earlier list's
-// entries first, an entry equal in all five bytes to the one before it
-// dropped, and a single list taken as it is. Each list is appended as it
-// comes and the whole is ordered once at the end, so a scan over many
-// matching words costs one sort instead of a merge per word; lists that
-// follow one another in offset order, as the callsign words' lists do, need
-// no sort at all.
-class HitUnion {
-public:
-    void Add(std::string_view list)
-    {
-        if (list.empty()) return;
-        if (!all_.empty() && offsetAt(list, 0) < lastOffset_) inOrder_ = false;
-        all_.append(list);
-        lastOffset_ = offsetAt(list, list.size() - kHitEntryBytes);
-        ++lists_;
-    }
-
-    std::string Take()
-    {
-        if (lists_ < 2) return std::move(all_);
-        const std::size_t n = all_.size() / kHitEntryBytes;
-        std::string out;
-        out.reserve(all_.size());
-        const auto append = [&](std::size_t entry) {
-            const std::string_view bytes = std::string_view(all_).substr(entry * kHitEntryBytes, kHitEntryBytes);
-            if (out.size() >= kHitEntryBytes && std::string_view(out).substr(out.size() - kHitEntryBytes) == bytes) {
-                return;
-            }
-            out.append(bytes);
-        };
-        if (inOrder_) {
-            for (std::size_t i = 0; i < n; ++i) append(i);
-        } else {
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> order(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                order[i] = {offsetAt(all_, i * kHitEntryBytes), static_cast<std::uint32_t>(i)};
-            }
-            // The entry number breaks ties, which keeps list order.
-            std::sort(order.begin(), order.end());
-            for (const auto& entry : order) append(entry.second);
-        }
-        return out;
-    }
-
-private:
-    std::string all_;
-    std::uint32_t lastOffset_ = 0;
-    std::size_t lists_ = 0;
-    bool inOrder_ = true;
-};
 
 }  // namespace
 
@@ -202,7 +146,7 @@ void LookupWildcardWord(Session& session, SearchHost& host, std::string_view pat
             break;
         }
     }
-    hits = united.Take();
+    hits = united.Take(host);
 }
 
 }  // namespace wexonda

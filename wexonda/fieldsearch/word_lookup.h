@@ -30,7 +30,7 @@ std::uint64_t FindWildcardStart(Session& session, std::string_view pattern);
 // hits = the union of the hit lists of every index word that the pattern
 // matches (Like, like.h); count, start and end describe the last matching
 // word. Shows its progress and matches in the host's status label, yields
-// to the host after every entry and ends early on the search's stop request
+// to the host after every entry and while it orders the union, and ends early on the search's stop request
 // ("Search Aborted."), returning what was united so far.
 void LookupWildcardWord(Session& session, SearchHost& host, std::string_view pattern, std::string& hits,
                         std::int64_t& count, std::uint64_t& start, std::uint64_t& end);

@@ -280,6 +280,12 @@ TEST(FieldSearchWindowTest, EveryPaintOfTheStatusShowsTheLatest)
     host.ProcessEvents();
     EXPECT_EQ(form.Status().text(), QStringLiteral(" 120 hits of 13000"));
     EXPECT_EQ(form.Status().palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+
+    // Another event loop than the search's yields paints it too.
+    burst("Search K* Match: K8AA...", kSearchLightRed);
+    QApplication::processEvents();
+    EXPECT_EQ(form.Status().text(), QStringLiteral("Search K* Match: K8AA..."));
+    EXPECT_EQ(form.Status().palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
 }
 
 TEST(FieldSearchWindowTest, StopKeepsTheRowsAndBackAndDoubleClickWaitMeanwhile)

@@ -527,11 +527,15 @@ void FormFieldSearch::RepaintStatus()
     // A wildcard scan asks for a repaint at every matching word, far more
     // often than a screen shows: the label takes the latest status at most
     // once per kStatusIntervalMs here, and at every yield and every paint of
-    // the label in any case, so what is shown is always the latest.
+    // the label in any case, so what is shown is always the latest. Marking
+    // the label for a paint costs a good part of a scan's step, so a status
+    // held back marks it once until it is applied: enough for an event loop
+    // that is not a yield (a message box's) to paint the latest.
     if (!statusPending_) return;
     if (platform::CoarseMilliseconds() - statusApplied_ >= kStatusIntervalMs) {
         paintPending();
-    } else {
+    } else if (!statusMarked_) {
+        statusMarked_ = true;
         labelHits_->update();
     }
 }
@@ -576,6 +580,7 @@ void FormFieldSearch::applyStatus()
 {
     if (!statusPending_) return;
     statusPending_ = false;
+    statusMarked_ = false;
     statusApplied_ = platform::CoarseMilliseconds();
     // Setting either one lays out and repaints the label: only a change does.
     const QString text = platform::ToQString(statusText_);

@@ -143,6 +143,8 @@ private:
     // When the label last took the status (coarse clock, ms).
     static constexpr std::int64_t kStatusIntervalMs = 16;
     std::int64_t statusApplied_ = 0;
+    // The label is marked for a paint that will apply the pending status.
+    bool statusMarked_ = false;
     // Exit or close came while a search ran: the window goes after it.
     bool exitPending_ = false;
 
