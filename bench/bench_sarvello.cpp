@@ -1,8 +1,8 @@
 // sarvello's copy against cp: the real copy run (its window offscreen, the
 // event loop live) and `cp -a --reflink=never` copy the same CD into fresh
 // folders of one file system, taking turns, three times each. The run fails
-// when sarvello's median throughput is below 0.8 times cp's, for 20,000
-// small biographies and for one 500 MiB data file.
+// when sarvello's median throughput is below 0.8 times cp's for 20,000 small
+// biographies, or below 0.9 times for one 500 MiB data file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kName = "bench_sarvello";
 constexpr int kSmallFiles = 20000;
 constexpr std::uint64_t kLargeBytes = std::uint64_t{500} << 20;
-constexpr double kLeastRatio = 0.8;
+constexpr double kLeastSmallRatio = 0.8;
+constexpr double kLeastLargeRatio = 0.9;
 constexpr int kRounds = 3;
 
 constexpr std::string_view kSubfolders = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -196,7 +197,7 @@ std::uint64_t Median(std::vector<std::uint64_t> values)
     return values[values.size() / 2];
 }
 
-void Compare(benchmark::State& state, const fs::path& cd, bool database)
+void Compare(benchmark::State& state, const fs::path& cd, bool database, double leastRatio)
 {
     const double bytes = static_cast<double>(TreeBytes(cd / "ham0"));
     std::vector<std::uint64_t> ours;
@@ -226,15 +227,15 @@ void Compare(benchmark::State& state, const fs::path& cd, bool database)
     state.counters["cp_MiBps"] = theirsRate;
     state.counters["ratio"] = oursRate / theirsRate;
     for (const char* tool : {"sarvello", "cp"}) fs::remove_all(bench::DataRoot() / "sarvello" / ("target_" + std::string(tool)));
-    if (oursRate < kLeastRatio * theirsRate) {
-        std::fprintf(stderr, "%s: sarvello %.1f MiB/s, cp -a %.1f MiB/s\n", cd.filename().c_str(), oursRate,
-                     theirsRate);
-        state.SkipWithError("sarvello is slower than 0.8 times cp -a");
+    if (oursRate < leastRatio * theirsRate) {
+        std::fprintf(stderr, "%s: sarvello %.1f MiB/s, cp -a %.1f MiB/s, below %.1f times\n", cd.filename().c_str(),
+                     oursRate, theirsRate, leastRatio);
+        state.SkipWithError("sarvello is slower than cp -a allows");
     }
 }
 
-void BM_SarvelloSmallFiles(benchmark::State& state) { Compare(state, SmallFilesCd(), false); }
-void BM_SarvelloLargeFile(benchmark::State& state) { Compare(state, LargeFileCd(), true); }
+void BM_SarvelloSmallFiles(benchmark::State& state) { Compare(state, SmallFilesCd(), false, kLeastSmallRatio); }
+void BM_SarvelloLargeFile(benchmark::State& state) { Compare(state, LargeFileCd(), true, kLeastLargeRatio); }
 
 BENCHMARK(BM_SarvelloSmallFiles)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SarvelloLargeFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -164,7 +164,10 @@ Pieces piecesOf(std::int64_t size)
 
 // One file from source to target with the source's times; false when it
 // could not be copied or a Stop arrived. The target is emptied only once it
-// is known to be another file than the source.
+// is known to be another file than the source, and only when it holds bytes:
+// some file systems take a truncated file that is then written for a file
+// being replaced and write all of it to disk when it is closed, which would
+// make every new copy pay for a flush the write-back does later anyway.
 bool copyOne(Sarvello& state, const fs::path& source, const fs::path& target, bool showProgress)
 {
     if (!yieldSliced(state)) return false;
@@ -191,7 +194,7 @@ bool copyOne(Sarvello& state, const fs::path& source, const fs::path& target, bo
     struct stat to {};
     if (::fstat(out.Fd(), &to) != 0 || !S_ISREG(to.st_mode)) return false;
     if (to.st_dev == from.st_dev && to.st_ino == from.st_ino) return false;
-    if (::ftruncate(out.Fd(), 0) != 0) return false;
+    if (to.st_size > 0 && ::ftruncate(out.Fd(), 0) != 0) return false;
 
     const Pieces pieces = piecesOf(size);
     std::int64_t nextPiece = 1;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -269,6 +270,32 @@ TEST(CopyFileTest, OverwritesAReadOnlyCopyAndLeavesItWritable)
     EXPECT_NE(StatOf(target).st_mode & S_IWUSR, 0u);
 }
 
+// Whatever the destination held before (nothing, an empty file, fewer,
+// as many or more bytes), the copy ends as the source, byte for byte.
+TEST(CopyFileTest, TheTargetEndsAsTheSourceWhateverItHeldBefore)
+{
+    constexpr std::size_t kNone = SIZE_MAX;
+    SarvelloFixture f;
+    const fs::path source = f.Drive('E') / "ham0" / "wexonda.dat";
+    const fs::path target = f.Drive('C') / "ham0" / "wexonda.dat";
+    unsigned seed = 1;
+    for (const std::size_t sourceSize : {std::size_t{0}, std::size_t{1}, std::size_t{3000}, std::size_t{3} << 20}) {
+        for (const std::size_t oldSize : {kNone, std::size_t{0}, std::size_t{1}, sourceSize, sourceSize + 1,
+                                          sourceSize * 3 + 5000}) {
+            SCOPED_TRACE(std::to_string(sourceSize) + " bytes over " +
+                         (oldSize == kNone ? std::string("no file") : std::to_string(oldSize)));
+            const std::string bytes = testing_support::PatternBytes(sourceSize, ++seed);
+            WriteFile(source, bytes);
+            std::error_code error;
+            fs::remove(target, error);
+            if (oldSize != kNone) WriteFile(target, testing_support::PatternBytes(oldSize, ++seed));
+            ASSERT_TRUE(CopyFile(*f.state, "\\ham0\\", "wexonda.dat", "\\ham0\\", "C:", false));
+            EXPECT_EQ(fs::file_size(target), sourceSize);
+            EXPECT_TRUE(ReadFile(target) == bytes);
+        }
+    }
+}
+
 TEST(CopyFileTest, ReusesAnEntryInAnyCaseAndNamesANewOneAsTheCd)
 {
     SarvelloFixture f;
@@ -500,6 +527,27 @@ TEST(RunCopyTest, StopDuringTheDataFileLeavesItShortAndShowsOnlyTheWarning)
     f.state->CommandLine = "AUTO";
     EXPECT_THROW(RunCopy(*f.state), platform::ProgramEnded);
     EXPECT_EQ(fs::file_size(f.Drive('C') / "ham0" / "wexonda.dat"), kDatSize);
+}
+
+// A stopped copy over an earlier, longer copy keeps only what this run
+// wrote: the start of the source, none of the old bytes after it.
+TEST(RunCopyTest, StopOverALongerCopyLeavesOnlyTheNewStart)
+{
+    constexpr std::size_t kDatSize = 40 << 20;
+    SarvelloFixture f(kDatSize);
+    const fs::path target = f.Drive('C') / "ham0" / "wexonda.dat";
+    WriteFile(target, testing_support::PatternBytes(kDatSize + (1 << 20), 5));
+    f.view.onYield = [&]() {
+        if (f.view.status == "Copying wexonda.dat..." && f.state->targetFd >= 0 && !f.state->stopRequested) {
+            RunCopy(*f.state);
+        }
+    };
+    RunCopy(*f.state);
+    EXPECT_EQ(f.Messages(), std::vector<std::string>{std::string(kStopped)});
+    const std::string copied = ReadFile(target);
+    EXPECT_GT(copied.size(), 0u);
+    EXPECT_LT(copied.size(), kDatSize);
+    EXPECT_TRUE(copied == ReadFile(f.Drive('E') / "ham0" / "wexonda.dat").substr(0, copied.size()));
 }
 
 TEST(RunCopyTest, ExitDuringARunClosesItsFilesAndEndsTheProgram)
