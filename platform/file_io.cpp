@@ -122,7 +122,7 @@ AppendOutcome AppendWhole(int fd, std::string_view bytes, std::int64_t oldSize)
     const int failure = errno;
     const bool cut = ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0;
     errno = failure;
-    return cut ? AppendOutcome::CutBack : AppendOutcome::LeftPart;
+    return cut ? AppendOutcome::CutBack : AppendOutcome::PartMayRemain;
 }
 
 FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes)

@@ -55,9 +55,9 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // How AppendWhole ended.
 enum class AppendOutcome {
-    Appended,  // all of the bytes are in the file and flushed to the disk
-    CutBack,   // they could not be written; the file is back at its old size
-    LeftPart,  // they could not be written, nor the file cut back
+    Appended,       // all of the bytes are in the file and flushed to the disk
+    CutBack,        // they could not be written; the file is back at its old size
+    PartMayRemain,  // they could not be written, nor the file cut back: it may end in a part of them
 };
 
 // Writes all of bytes at the end of fd, a file open for appending whose size
