@@ -278,7 +278,7 @@ TEST_F(DriveMapTest, CurrentDrive)
     EXPECT_EQ(onD.Resolve("k\\w1aw-.jpg").path, D() / "photos" / "K" / "W1AW-.JPG");
 }
 
-TEST_F(DriveMapTest, ExplicitSpecStaysOnRescan)
+TEST_F(DriveMapTest, ExplicitTableStaysOnRescan)
 {
     EnvironmentOverride drivesVariable("WEXONDA_DRIVES", "C=" + D().string());
     DriveMap drives(DriveTable(), Work());
