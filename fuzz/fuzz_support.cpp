@@ -53,10 +53,18 @@ std::string UpTo(std::string_view text, std::string_view cut)
 
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes)
 {
-    std::filesystem::create_directories(file.parent_path());
+    if (!TryWriteBytes(file, bytes)) Fail("cannot write a fuzz file", __FILE__, __LINE__);
+}
+
+bool TryWriteBytes(const std::filesystem::path& file, std::string_view bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) Fail("cannot write a fuzz file", __FILE__, __LINE__);
+    out.close();
+    return !out.fail();
 }
 
 std::string ReadBytes(const std::filesystem::path& file)

@@ -37,7 +37,12 @@ std::deque<platform::Answer> AnswersFrom(std::string_view bytes);
 // The text up to the first byte of cut (or the whole text).
 std::string UpTo(std::string_view text, std::string_view cut);
 
+// Writes the file (and its folders); a failure ends the run, for a file the
+// target itself names.
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+// The same for a file the input names, which the system may refuse: false,
+// and the run goes on.
+bool TryWriteBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& file);
 bool Exists(const std::filesystem::path& file);
 // Whether folder holds an entry whose name starts with prefix, such as a

@@ -3,6 +3,7 @@
 // drive, whatever the callsign, country code or list holds. Texts planted
 // where an escape would land show only where the same run with other
 // planted texts shows them too, that is, where the input itself put them.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -25,16 +26,35 @@ constexpr std::string_view kDecoy = "DECOY TEXT OUTSIDE THE FOLDER";
 constexpr std::string_view kOtherDecoy = "#############################";
 static_assert(kOtherDecoy.size() == kDecoy.size());
 
+// Whether file lies under folder once its links are followed; false when
+// that cannot be worked out, as for a name longer than the system allows.
 bool Under(const fs::path& file, const fs::path& folder)
 {
-    const fs::path real = fs::weakly_canonical(file);
-    const fs::path base = fs::weakly_canonical(folder);
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(file, error);
+    if (error) return false;
+    const fs::path base = fs::weakly_canonical(folder, error);
+    if (error) return false;
     auto [end, ignored] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
     return end == base.end() && real != base;
 }
 
+// Whether the file system can hold a file of that name: no part of it, nor
+// the whole, longer than the system allows.
+bool Holdable(const fs::path& file)
+{
+    if (file.native().size() >= PATH_MAX) return false;
+    for (const fs::path& part : file) {
+        if (part.native().size() > NAME_MAX) return false;
+    }
+    return true;
+}
+
 // Puts a picture ("1x1") or text at relative under folder when that stays
-// lexically under it, so that the decoders find what the input names.
+// lexically under it, so that the decoders find what the input names. A name
+// that cannot be planted (too long for the system, a file where its folder
+// would be) is skipped: the program finds nothing there, and its answer is
+// checked all the same.
 void Plant(const fs::path& folder, const std::string& relative, std::string_view bytes)
 {
     if (relative.empty() || relative.find('\0') != std::string::npos) return;
@@ -43,12 +63,12 @@ void Plant(const fs::path& folder, const std::string& relative, std::string_view
         if (c == '\\') c = '/';
     }
     const fs::path target = (folder / local).lexically_normal();
-    if (!Under(target, folder)) return;
+    if (!Holdable(target) || !Under(target, folder)) return;
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) return;
     if (fs::is_directory(target, error)) return;
-    fuzzing::WriteBytes(target, bytes);
+    fuzzing::TryWriteBytes(target, bytes);
 }
 
 // One run over the input's parts with decoy planted beside and above the

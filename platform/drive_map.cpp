@@ -60,13 +60,13 @@ bool isWithin(const fs::path& inner, const fs::path& outer)
 // "C=/a;D=/b": letters in any case, blanks around an entry ignored. Entries
 // without a letter, "=" or an absolute folder are skipped; when a letter comes
 // twice the later entry wins, as with any later setting.
-std::map<char, fs::path> parseSpec(std::string_view spec)
+std::map<char, fs::path> parseDriveTable(std::string_view driveTable)
 {
     std::map<char, fs::path> roots;
-    while (!spec.empty()) {
-        std::size_t end = spec.find(';');
-        std::string_view entry = TrimBlanksAndTabs(spec.substr(0, end));
-        spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+    while (!driveTable.empty()) {
+        std::size_t end = driveTable.find(';');
+        std::string_view entry = TrimBlanksAndTabs(driveTable.substr(0, end));
+        driveTable = end == std::string_view::npos ? std::string_view() : driveTable.substr(end + 1);
 
         std::size_t equals = entry.find('=');
         if (equals == std::string_view::npos) continue;
@@ -138,7 +138,8 @@ std::map<char, fs::path> defaultRoots()
 
 }  // namespace
 
-DriveMap::DriveMap(std::string spec, fs::path workDir) : spec_(std::move(spec)), workDir_(std::move(workDir))
+DriveMap::DriveMap(std::string driveTable, fs::path workDir)
+    : driveTable_(std::move(driveTable)), workDir_(std::move(workDir))
 {
     Build();
 }
@@ -152,15 +153,15 @@ DriveMap DriveMap::FromEnvironment(fs::path workDir)
 
 void DriveMap::Rescan()
 {
-    if (fromEnvironment_) spec_ = environment("WEXONDA_DRIVES");
+    if (fromEnvironment_) driveTable_ = environment("WEXONDA_DRIVES");
     Build();
 }
 
-// A spec that is only blanks counts as empty. A spec with entries but none
+// A table that is only blanks counts as empty. A table with entries but none
 // usable maps no drive at all: the user asked not to use the defaults.
 void DriveMap::Build()
 {
-    roots_ = TrimBlanksAndTabs(spec_).empty() ? defaultRoots() : parseSpec(spec_);
+    roots_ = TrimBlanksAndTabs(driveTable_).empty() ? defaultRoots() : parseDriveTable(driveTable_);
     currentDrive_.reset();
 }
 

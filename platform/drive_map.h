@@ -30,17 +30,18 @@ public:
         std::filesystem::path path;
     };
 
-    // spec: "C=/home/me/wexonda/C;D=/media/cdrom" (letters in any case).
-    // An empty spec means the defaults: C: is $XDG_DATA_HOME/wexonda/C (or
+    // driveTable: the letters' folders, "C=/home/me/wexonda/C;D=/media/cdrom"
+    // (letters in any case).
+    // An empty table means the defaults: C: is $XDG_DATA_HOME/wexonda/C (or
     // ~/.local/share/wexonda/C); D:, E:, ... are the mounted media under
     // /media/$USER, /run/media/$USER and /media/cdrom*, in sorted order.
-    DriveMap(std::string spec, std::filesystem::path workDir);
+    DriveMap(std::string driveTable, std::filesystem::path workDir);
 
     // From WEXONDA_DRIVES, or the defaults when it is unset or empty.
     static DriveMap FromEnvironment(std::filesystem::path workDir);
 
     // Builds the letter table again (for a drive scan, so that a disk mounted
-    // meanwhile is seen). With an explicit spec the table stays as given.
+    // meanwhile is seen). A table given explicitly stays as given.
     void Rescan();
 
     std::optional<std::filesystem::path> Root(char letter) const;
@@ -67,7 +68,7 @@ private:
     void Build();
     char findCurrentDrive() const;
 
-    std::string spec_;
+    std::string driveTable_;  // as given or read from WEXONDA_DRIVES
     bool fromEnvironment_ = false;
     std::filesystem::path workDir_;
     std::map<char, std::filesystem::path> roots_;

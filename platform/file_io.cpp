@@ -122,7 +122,7 @@ AppendOutcome AppendWhole(int fd, std::string_view bytes, std::int64_t oldSize)
     const int failure = errno;
     const bool cut = ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0;
     errno = failure;
-    return cut ? AppendOutcome::CutBack : AppendOutcome::LeftPart;
+    return cut ? AppendOutcome::CutBack : AppendOutcome::PartMayRemain;
 }
 
 FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes)
@@ -224,8 +224,9 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     return true;
 }
 
-std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder,
-                                                const std::vector<std::string_view>& tempNames, std::time_t cutoff)
+std::vector<std::string> RemoveStaleFiles(const std::filesystem::path& folder,
+                                          const std::function<bool(std::string_view name)>& isLeftover,
+                                          std::time_t cutoff)
 {
     std::vector<std::string> removed;
     // Every look and the removal go through the folder's own descriptor and
@@ -240,7 +241,7 @@ std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& fol
     }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (!isTemporaryName(name, tempNames)) continue;
+        if (!isLeftover(name)) continue;
         struct stat info {};
         if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(info.st_mode) || info.st_mtime >= cutoff) continue;
@@ -248,6 +249,13 @@ std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& fol
     }
     ::closedir(dir);
     return removed;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder,
+                                                const std::vector<std::string_view>& tempNames, std::time_t cutoff)
+{
+    return RemoveStaleFiles(
+        folder, [&tempNames](std::string_view name) { return isTemporaryName(name, tempNames); }, cutoff);
 }
 
 }  // namespace platform

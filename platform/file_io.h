@@ -55,9 +55,9 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // How AppendWhole ended.
 enum class AppendOutcome {
-    Appended,  // all of the bytes are in the file and flushed to the disk
-    CutBack,   // they could not be written; the file is back at its old size
-    LeftPart,  // they could not be written, nor the file cut back
+    Appended,       // all of the bytes are in the file and flushed to the disk
+    CutBack,        // they could not be written; the file is back at its old size
+    PartMayRemain,  // they could not be written, nor the file cut back: it may end in a part of them
 };
 
 // Writes all of bytes at the end of fd, a file open for appending whose size
@@ -100,12 +100,17 @@ using BeforeReplace = std::function<bool(const std::filesystem::path& temporary)
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string_view tempName,
                          FileWriteFailure* failure = nullptr, const BeforeReplace& beforeReplace = {});
 
-// Removes from folder the temporary files that rewrites killed before their
-// rename left behind: regular files whose names are exactly one of tempNames
-// followed by "." and six characters that WriteFileAtomically draws from, and
-// that were last modified before cutoff (a rewrite still running is younger).
+// Removes from folder the regular files whose names isLeftover accepts and
+// that were last modified before cutoff (a writer still running is younger).
 // A link of such a name is neither followed nor removed, and no other entry
 // is touched. The names removed, in no particular order.
+std::vector<std::string> RemoveStaleFiles(const std::filesystem::path& folder,
+                                          const std::function<bool(std::string_view name)>& isLeftover,
+                                          std::time_t cutoff);
+
+// RemoveStaleFiles for the temporary files that rewrites killed before their
+// rename left behind: names that are exactly one of tempNames followed by "."
+// and six characters that WriteFileAtomically draws from.
 std::vector<std::string> RemoveStaleTemporaries(const std::filesystem::path& folder,
                                                 const std::vector<std::string_view>& tempNames, std::time_t cutoff);
 

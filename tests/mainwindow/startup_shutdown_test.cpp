@@ -17,12 +17,18 @@
 #include "tests/support/recording_pictures.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
+#include "wexonda/lookup/notes.h"
+#include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/mainwindow/callsign_entry.h"
+#include "wexonda/mainwindow/configuration.h"
 #include "wexonda/mainwindow/main_layout.h"
 #include "wexonda/mainwindow/shutdown.h"
 #include "wexonda/mainwindow/startup.h"
 #include "wexonda/state/session.h"
+#include "wexonda/updates/update_archive.h"
+#include "wexonda/worldmap/head_dist_chart.h"
+#include "wexonda/worldmap/map_options_file.h"
 
 namespace {
 
@@ -147,32 +153,68 @@ TEST_F(StartupTest, RunsItsStepsInOrder)
 }
 
 // Saves killed before their rename leave their temporary files in the
-// working folder; the next start removes those of every rewrite that are
-// more than an hour old, and nothing that only looks like one.
+// working folder, and a killed installation its month's files; the next
+// start removes those that are more than an hour old, under the names their
+// writers use, and nothing that only looks like one.
 TEST_F(StartupTest, RemovesTheTemporariesOfKilledSaves)
 {
     WriteDemoDrive();
     const std::time_t now = std::time(nullptr);
+    const std::time_t old = now - 2 * 60 * 60;
+    const std::time_t fresh = now - 60;
     auto plant = [&](const std::string& name, std::time_t when) {
         const std::filesystem::path file = ts.Work() / name;
         WriteFile(file, "half a save");
         const timespec times[2] = {{when, 0}, {when, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     };
-    const std::vector<std::string> stale = {"wexonda.cfg.new.a1B2c3", "notes.new.Zz9Yy8", "wexonda.out.000000",
-                                            "headDistChart.txt.new.qwErty", "mapoptions.cfg.new.AAAAAA"};
-    const std::vector<std::string> kept = {"notes.new.Fresh1", "notes.txt.new.a1B2c3", "wexonda.usr.new.a1B2c3",
-                                           "wexonda.out.a1B2c"};
-    for (const std::string& name : stale) plant(name, now - 2 * 60 * 60);
-    for (const std::string& name : kept) plant(name, name == "notes.new.Fresh1" ? now - 60 : now - 2 * 60 * 60);
+    // Each rewrite's temporary file as its module names it, with a random
+    // part as the rewrite draws it.
+    const std::string savesLog = "Removed the unfinished save ";
+    const std::string installLog = "Removed the unfinished installation file ";
+    struct Planted {
+        std::string name;
+        std::string logLead;
+    };
+    const std::vector<Planted> stale = {
+        {std::string(kConfigRewriteFile) + ".a1B2c3", savesLog},
+        {std::string(kNotesRewriteFile) + ".Zz9Yy8", savesLog},
+        {std::string(kUserEditedRewriteFile) + ".000000", savesLog},
+        {std::string(kHeadDistChartRewriteFile) + ".qwErty", savesLog},
+        {std::string(kMapOptionsRewriteFile) + ".AAAAAA", savesLog},
+        {InstallTemporaryNames("200701")[0], installLog},
+        {InstallTemporaryNames("200701")[1], installLog},
+        {InstallTemporaryNames("199912")[1], installLog},
+    };
+    struct Kept {
+        std::string name;
+        std::time_t when;
+    };
+    const std::vector<Kept> kept = {
+        {std::string(kNotesRewriteFile) + ".Fresh1", fresh},    // a save may still be running
+        {InstallTemporaryNames("200702")[0], fresh},             // an installation may still be running
+        {InstallTemporaryNames("200702")[1], fresh},
+        {"200701.IDX.old", old},                                 // maybe the month's only index
+        {"notes.txt.new.a1B2c3", old},
+        {"wexonda.usr.new.a1B2c3", old},
+        {std::string(kUserEditedRewriteFile) + ".a1B2c", old},   // random part too short
+        {"20070.DAT.new", old},
+        {"2007011.IDX.new", old},
+        {"2007x1.DAT.new", old},
+        {"wexonda.DAT.new", old},
+        {"200701.DAT", old},
+        {"200701.DAT.new.a1B2c3", old},
+    };
+    for (const Planted& file : stale) plant(file.name, old);
+    for (const Kept& file : kept) plant(file.name, file.when);
 
     StartupSequence(S(), now);
 
-    for (const std::string& name : stale) {
-        EXPECT_FALSE(std::filesystem::exists(ts.Work() / name)) << name;
-        EXPECT_NE(ts.log.content.find("Removed the unfinished save " + name), std::string::npos) << name;
+    for (const Planted& file : stale) {
+        EXPECT_FALSE(std::filesystem::exists(ts.Work() / file.name)) << file.name;
+        EXPECT_NE(ts.log.content.find(file.logLead + file.name), std::string::npos) << file.name;
     }
-    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(ts.Work() / name)) << name;
+    for (const Kept& file : kept) EXPECT_TRUE(std::filesystem::exists(ts.Work() / file.name)) << file.name;
 }
 
 TEST_F(StartupTest, TipOnlyWhenSwitchedOn)

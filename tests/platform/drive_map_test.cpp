@@ -59,12 +59,12 @@ protected:
     fs::path C() const { return dir.Path() / "C"; }
     fs::path D() const { return dir.Path() / "D"; }
     fs::path Work() const { return C() / "work"; }
-    std::string Spec() const { return "C=" + C().string() + ";D=" + D().string(); }
+    std::string DriveTable() const { return "C=" + C().string() + ";D=" + D().string(); }
 
     TempDir dir;
 };
 
-TEST_F(DriveMapTest, SpecParsing)
+TEST_F(DriveMapTest, DriveTableParsing)
 {
     const std::string a = (dir.Path() / "a").string();
     const std::string b = (dir.Path() / "b").string();
@@ -77,14 +77,14 @@ TEST_F(DriveMapTest, SpecParsing)
     EXPECT_EQ(drives.Root('G'), std::nullopt);
     EXPECT_EQ(drives.Root('Z'), std::nullopt);
 
-    // A spec without any usable entry maps nothing rather than the defaults.
+    // A table without any usable entry maps nothing rather than the defaults.
     DriveMap broken("nonsense", Work());
     for (char letter = 'A'; letter <= 'Z'; ++letter) EXPECT_EQ(broken.Root(letter), std::nullopt) << letter;
 }
 
 TEST_F(DriveMapTest, ResolutionTable)
 {
-    DriveMap drives(Spec(), Work());
+    DriveMap drives(DriveTable(), Work());
     struct Case {
         std::string path;
         Status status;
@@ -142,7 +142,7 @@ TEST_F(DriveMapTest, ResolutionTable)
 // every component exists exactly so.
 TEST_F(DriveMapTest, ExactPathIsThePathAsWritten)
 {
-    DriveMap drives(Spec(), Work());
+    DriveMap drives(DriveTable(), Work());
     struct Case {
         std::string path;
         std::optional<fs::path> expected;
@@ -171,7 +171,7 @@ TEST_F(DriveMapTest, ExactPathIsThePathAsWritten)
 
 TEST_F(DriveMapTest, MissingRootIsNoDisk)
 {
-    DriveMap drives(Spec() + ";E=" + (dir.Path() / "not-there").string(), Work());
+    DriveMap drives(DriveTable() + ";E=" + (dir.Path() / "not-there").string(), Work());
     EXPECT_EQ(drives.Resolve("E:\\ham0\\wexonda.dat").status, Status::NoDisk);
     EXPECT_EQ(drives.Resolve("E:").status, Status::NoDisk);
     // The folder appears: the same map now finds the disk.
@@ -184,7 +184,7 @@ TEST_F(DriveMapTest, CaseInsensitiveChoiceIsDeterministicAndExactWins)
     WriteFile(D() / "mix" / "Foo.txt", "1");
     WriteFile(D() / "mix" / "FOO.TXT", "2");
     WriteFile(D() / "mix" / "foo.Txt", "3");
-    DriveMap drives(Spec(), Work());
+    DriveMap drives(DriveTable(), Work());
     EXPECT_EQ(drives.Resolve("D:\\mix\\Foo.txt").path, D() / "mix" / "Foo.txt");
     EXPECT_EQ(drives.Resolve("D:\\mix\\foo.Txt").path, D() / "mix" / "foo.Txt");
     // No exact match: the first in byte order.
@@ -196,7 +196,7 @@ TEST_F(DriveMapTest, CaseInsensitiveChoiceIsDeterministicAndExactWins)
 TEST_F(DriveMapTest, LettersOutsideAsciiMatchExactlyOnly)
 {
     WriteFile(D() / "caf\xc3\xa9.txt", "x");
-    DriveMap drives(Spec(), Work());
+    DriveMap drives(DriveTable(), Work());
     EXPECT_EQ(drives.Resolve("D:\\CAF\xc3\xa9.TXT").status, Status::Ok);
     EXPECT_EQ(drives.Resolve("D:\\CAF\xc3\x89.TXT").status, Status::NotFound);
 }
@@ -204,7 +204,7 @@ TEST_F(DriveMapTest, LettersOutsideAsciiMatchExactlyOnly)
 TEST_F(DriveMapTest, SymbolicLinksInsideARootAreFollowed)
 {
     fs::create_directory_symlink(D() / "ham0", D() / "Link");
-    DriveMap drives(Spec(), Work());
+    DriveMap drives(DriveTable(), Work());
     DriveMap::Resolution found = drives.Resolve("D:\\link\\WEXONDA.DAT");
     EXPECT_EQ(found.status, Status::Ok);
     EXPECT_EQ(found.path, D() / "Link" / "wexonda.dat");
@@ -219,7 +219,7 @@ TEST_F(DriveMapTest, CaseInsensitiveMatchFollowsTheFolder)
 {
     using namespace std::chrono_literals;
     const fs::path folder = D() / "pics";
-    DriveMap drives(Spec(), Work());
+    DriveMap drives(DriveTable(), Work());
     auto match = [&] {
         DriveMap::Resolution found = drives.Resolve("D:\\pics\\W1aw.jpg");
         return found.status == Status::Ok ? found.path.filename().string() : std::string("none");
@@ -257,31 +257,31 @@ TEST_F(DriveMapTest, CaseInsensitiveMatchFollowsTheFolder)
 
 TEST_F(DriveMapTest, CurrentDrive)
 {
-    EXPECT_EQ(DriveMap(Spec(), Work()).CurrentDrive(), 'C');
-    EXPECT_EQ(DriveMap(Spec(), D() / "ham0").CurrentDrive(), 'D');
-    EXPECT_EQ(DriveMap(Spec(), D()).CurrentDrive(), 'D');
+    EXPECT_EQ(DriveMap(DriveTable(), Work()).CurrentDrive(), 'C');
+    EXPECT_EQ(DriveMap(DriveTable(), D() / "ham0").CurrentDrive(), 'D');
+    EXPECT_EQ(DriveMap(DriveTable(), D()).CurrentDrive(), 'D');
     // Outside every root: C:.
     EXPECT_EQ(DriveMap("D=" + D().string(), dir.Path() / "empty").CurrentDrive(), 'C');
     // A folder whose name only starts like a root's is not inside it.
     fs::create_directories(dir.Path() / "Dx");
-    EXPECT_EQ(DriveMap(Spec(), dir.Path() / "Dx").CurrentDrive(), 'C');
+    EXPECT_EQ(DriveMap(DriveTable(), dir.Path() / "Dx").CurrentDrive(), 'C');
     // Reached through a link, or with "." and "..": compared canonically.
     fs::create_directory_symlink(D(), dir.Path() / "to-d");
-    EXPECT_EQ(DriveMap(Spec(), dir.Path() / "to-d" / "ham0").CurrentDrive(), 'D');
-    EXPECT_EQ(DriveMap(Spec(), C() / ".." / "D" / "." / "ham0").CurrentDrive(), 'D');
+    EXPECT_EQ(DriveMap(DriveTable(), dir.Path() / "to-d" / "ham0").CurrentDrive(), 'D');
+    EXPECT_EQ(DriveMap(DriveTable(), C() / ".." / "D" / "." / "ham0").CurrentDrive(), 'D');
     EXPECT_EQ(DriveMap("E=" + (dir.Path() / "to-d").string(), D() / "ham0").CurrentDrive(), 'E');
     // Nested roots: the innermost holding the working directory.
     EXPECT_EQ(DriveMap("C=" + dir.Path().string() + ";F=" + D().string(), D() / "ham0").CurrentDrive(), 'F');
     // A relative path uses the current drive's root.
-    DriveMap onD(Spec(), D() / "photos");
+    DriveMap onD(DriveTable(), D() / "photos");
     EXPECT_EQ(onD.Resolve("\\ham0\\wexonda.dat").path, D() / "ham0" / "wexonda.dat");
     EXPECT_EQ(onD.Resolve("k\\w1aw-.jpg").path, D() / "photos" / "K" / "W1AW-.JPG");
 }
 
-TEST_F(DriveMapTest, ExplicitSpecStaysOnRescan)
+TEST_F(DriveMapTest, ExplicitTableStaysOnRescan)
 {
     EnvironmentOverride drivesVariable("WEXONDA_DRIVES", "C=" + D().string());
-    DriveMap drives(Spec(), Work());
+    DriveMap drives(DriveTable(), Work());
     drives.Rescan();
     EXPECT_EQ(drives.Root('C'), C());
     EXPECT_EQ(drives.Root('D'), D());
@@ -295,7 +295,7 @@ TEST_F(DriveMapTest, FromEnvironmentReadsTheVariableAgainOnRescan)
     EXPECT_EQ(drives.Root('D'), std::nullopt);
     EXPECT_EQ(drives.WorkDir(), Work());
 
-    ::setenv("WEXONDA_DRIVES", Spec().c_str(), 1);
+    ::setenv("WEXONDA_DRIVES", DriveTable().c_str(), 1);
     EXPECT_EQ(drives.Root('D'), std::nullopt) << "read only when asked";
     drives.Rescan();
     EXPECT_EQ(drives.Root('D'), D());

@@ -322,7 +322,7 @@ TEST(AppendWhole, AppendsAllOrCutsTheFileBackToItsOldSize)
     // A device that is always full cannot be cut back: that is said too.
     const int full = ::open("/dev/full", O_WRONLY | O_APPEND | O_CLOEXEC);
     if (full >= 0) {
-        EXPECT_EQ(platform::AppendWhole(full, added, 0), AppendOutcome::LeftPart);
+        EXPECT_EQ(platform::AppendWhole(full, added, 0), AppendOutcome::PartMayRemain);
         EXPECT_EQ(errno, ENOSPC);
         ::close(full);
     }

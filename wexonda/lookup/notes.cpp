@@ -18,7 +18,7 @@ namespace wexonda {
 namespace {
 
 constexpr std::string_view kNotesFile = "notes.txt";
-constexpr std::string_view kRewriteFile = "notes.new";
+constexpr std::string_view kRewriteFile = kNotesRewriteFile;
 constexpr std::string_view kHeaderMark = "-=-=>>";
 constexpr std::string_view kClosingLine = "-=-=>>----";
 constexpr std::string_view kLineEnd = "\r\n";

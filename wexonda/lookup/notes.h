@@ -12,6 +12,9 @@ namespace wexonda {
 
 struct Session;
 
+// The temporary file of a rewrite, beside "notes.txt".
+inline constexpr std::string_view kNotesRewriteFile = "notes.new";
+
 // target "DisplayText" appends the heading and the lines, "TextNotes" the
 // lines alone, to text; any other target appends nothing.
 void PrintNotes(Session& session, std::string_view target, std::string& text);

@@ -20,7 +20,7 @@ namespace wexonda {
 namespace {
 
 constexpr std::string_view kUserEditedFile = "wexonda.usr";
-constexpr std::string_view kRewriteFile = "wexonda.out";
+constexpr std::string_view kRewriteFile = kUserEditedRewriteFile;
 constexpr std::string_view kDeleteQuestion =
     "There is a user-edited record for this callsign, but a newer record exists on the Wexonda CD-ROM.  "
     "Do you wish to delete the user-edited record and view the new one?";

@@ -13,6 +13,9 @@ namespace wexonda {
 
 struct Session;
 
+// The temporary file of a rewrite, beside "wexonda.usr".
+inline constexpr std::string_view kUserEditedRewriteFile = "wexonda.out";
+
 void LookupSuppCall(Session& session, std::string_view call, std::string_view name);
 void SearchUserEdited(Session& session, std::string_view call);
 void ApplyUserRecord(Session& session, std::string line);

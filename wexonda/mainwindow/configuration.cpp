@@ -29,7 +29,6 @@ namespace wexonda {
 namespace {
 
 constexpr const char* kConfigFile = "wexonda.cfg";
-constexpr const char* kConfigRewriteFile = "wexonda.cfg.new";
 constexpr const char* kMarkerFile = "readingconfig";
 constexpr std::string_view kMarkerText = "READING CONFIG\r\n";
 constexpr std::string_view kRevertQuestion =

@@ -43,12 +43,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "platform/protected_store.h"
 
 namespace wexonda {
 
 struct Session;
+
+// The temporary file of a rewrite, beside "wexonda.cfg".
+inline constexpr std::string_view kConfigRewriteFile = "wexonda.cfg.new";
 
 // The screen's (or a window's) size in twips.
 struct ScreenSize {

@@ -17,11 +17,17 @@
 #include "platform/file_time.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
-#include "wexonda/lookup/country.h"
 #include "wexonda/base/drive_search.h"
 #include "wexonda/base/log.h"
+#include "wexonda/lookup/country.h"
+#include "wexonda/lookup/notes.h"
+#include "wexonda/lookup/overlays.h"
+#include "wexonda/mainwindow/configuration.h"
 #include "wexonda/state/session.h"
+#include "wexonda/updates/update_archive.h"
 #include "wexonda/updates/update_status.h"
+#include "wexonda/worldmap/head_dist_chart.h"
+#include "wexonda/worldmap/map_options_file.h"
 
 #ifndef WEXONDA_VERSION_MAJOR
 #error "WEXONDA_VERSION_MAJOR must be defined by the build"
@@ -141,22 +147,29 @@ void checkNewerProgram(Session& session)
     session.services.prompts.Message(text, platform::kProgramTitle, platform::Icon::Information);
 }
 
-// The temporary files of the program's own rewrites in the working folder:
-// the configuration, the notes, the user-edited records, the heading and
-// distance chart and the map options.
-constexpr std::string_view kRewriteNames[] = {"wexonda.cfg.new", "notes.new", "wexonda.out", "headDistChart.txt.new",
-                                              "mapoptions.cfg.new"};
+// The temporary files of the program's own rewrites in the working folder,
+// as the modules that write them name them: the configuration, the notes,
+// the user-edited records, the heading and distance chart and the map
+// options.
+constexpr std::string_view kRewriteNames[] = {kConfigRewriteFile, kNotesRewriteFile, kUserEditedRewriteFile,
+                                              kHeadDistChartRewriteFile, kMapOptionsRewriteFile};
 
 // A rewrite killed between writing its temporary file and the rename leaves
-// the file behind under a name of its own. One older than an hour belongs to
-// no save still running, so it is removed.
+// the file behind under a name of its own, and a killed installation its
+// month's two files (up to the entry limit each), which no later run writes
+// again once the month has left the update window. One older than an hour
+// belongs to no save or installation still running, so it is removed. The
+// index an installation keeps aside may be the month's only one: it stays.
 void removeStaleTemporaries(Session& session, std::time_t now)
 {
     constexpr std::time_t kHour = 60 * 60;
+    const std::filesystem::path& work = session.services.drives.WorkDir();
     const std::vector<std::string_view> names(std::begin(kRewriteNames), std::end(kRewriteNames));
-    for (const std::string& removed :
-         platform::RemoveStaleTemporaries(session.services.drives.WorkDir(), names, now - kHour)) {
+    for (const std::string& removed : platform::RemoveStaleTemporaries(work, names, now - kHour)) {
         WriteLog(session, "Removed the unfinished save " + removed);
+    }
+    for (const std::string& removed : platform::RemoveStaleFiles(work, IsInstallTemporary, now - kHour)) {
+        WriteLog(session, "Removed the unfinished installation file " + removed);
     }
 }
 

@@ -138,6 +138,22 @@ std::string_view DescribeArchiveOutcome(ArchiveOutcome outcome)
     return "";
 }
 
+std::array<std::string, 2> InstallTemporaryNames(std::string_view month)
+{
+    const std::string stem(month);
+    return {stem + ".DAT.new", stem + ".IDX.new"};
+}
+
+bool IsInstallTemporary(std::string_view name)
+{
+    constexpr std::size_t kMonthLength = 6;
+    if (name.size() <= kMonthLength) return false;
+    const std::string_view month = name.substr(0, kMonthLength);
+    if (month.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const std::array<std::string, 2> names = InstallTemporaryNames(month);
+    return name == names[0] || name == names[1];
+}
+
 ArchiveOutcome InstallArchiveBytes(std::string_view bytes, const fs::path& folder, std::string_view month,
                                    std::string_view signerHex, const ArchiveLimits& limits)
 {
@@ -158,8 +174,8 @@ ArchiveOutcome InstallArchiveBytes(std::string_view bytes, const fs::path& folde
 
     const std::array<fs::path, 2> finals = {folder / (std::string(month) + ".DAT"),
                                             folder / (std::string(month) + ".IDX")};
-    const std::array<fs::path, 2> temporaries = {folder / (std::string(month) + ".DAT.new"),
-                                                 folder / (std::string(month) + ".IDX.new")};
+    const std::array<std::string, 2> temporaryNames = InstallTemporaryNames(month);
+    const std::array<fs::path, 2> temporaries = {folder / temporaryNames[0], folder / temporaryNames[1]};
     TemporaryFiles cleanup;
     ArchivePtr reader = openZip(zip);
     if (!reader) return ArchiveOutcome::BadEntries;

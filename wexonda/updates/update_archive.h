@@ -10,6 +10,7 @@
 // (ASCII case ignored), stored or compressed; nothing else is accepted.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -47,6 +48,13 @@ std::string_view DescribeArchiveOutcome(ArchiveOutcome outcome);
 ArchiveOutcome InstallArchiveBytes(std::string_view bytes, const std::filesystem::path& folder,
                                    std::string_view month, std::string_view signerHex,
                                    const ArchiveLimits& limits = {});
+
+// The temporary files an installation of month writes beside the month's
+// pair before renaming them over it: month.DAT.new and month.IDX.new. A kill
+// during the installation leaves them behind.
+std::array<std::string, 2> InstallTemporaryNames(std::string_view month);
+// Whether name is one of InstallTemporaryNames of any month (six digits).
+bool IsInstallTemporary(std::string_view name);
 
 // The same for the archive file (read whole, never through a link).
 ArchiveOutcome InstallArchiveFile(const std::filesystem::path& archive, const std::filesystem::path& folder,

@@ -261,7 +261,7 @@ bool RecordEditor::appendLine(const std::string& line)
         bytes += line;
         if (written) {
             const platform::AppendOutcome appended = platform::AppendWhole(fd, bytes, info.st_size);
-            if (appended == platform::AppendOutcome::LeftPart) {
+            if (appended == platform::AppendOutcome::PartMayRemain) {
                 WriteLog(session_, "!Could not cut a failed line off wexonda.usr");
             }
             written = appended == platform::AppendOutcome::Appended;

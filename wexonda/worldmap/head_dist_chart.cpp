@@ -107,7 +107,7 @@ void MenuViewHeadDistChart_Click(Session& session, const ChartClock& clock, cons
         return;
     }
     platform::FileWriteFailure failure;
-    if (!platform::WriteFileAtomically(folder / kHeadDistChartFile, *chart, "headDistChart.txt.new", &failure)) {
+    if (!platform::WriteFileAtomically(folder / kHeadDistChartFile, *chart, kHeadDistChartRewriteFile, &failure)) {
         WriteLog(session, "Could not write headDistChart.txt: " + platform::DescribeWriteFailure(failure));
         session.services.prompts.Message("Could not write headDistChart.txt.");
         return;

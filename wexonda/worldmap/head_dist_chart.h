@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace wexonda {
 
@@ -29,5 +30,7 @@ void MenuViewHeadDistChart_Click(Session& session, const ChartClock& clock, cons
 std::tm LocalNow();
 
 inline constexpr const char* kHeadDistChartFile = "headDistChart.txt";
+// The temporary file of a rewrite, beside the chart.
+inline constexpr std::string_view kHeadDistChartRewriteFile = "headDistChart.txt.new";
 
 }  // namespace wexonda

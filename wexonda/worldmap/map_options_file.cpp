@@ -185,7 +185,8 @@ bool SaveMapOptions(Session& session, const std::filesystem::path& file, MapScre
     if (!map.placeSet) CentredMapPlace(screen, left, top);
     platform::FileWriteFailure failure;
     const std::string name = file.filename().string();
-    if (platform::WriteFileAtomically(file, MapOptionsText(map.options, top, left), name + ".new", &failure)) return true;
+    const std::string text = MapOptionsText(map.options, top, left);
+    if (platform::WriteFileAtomically(file, text, kMapOptionsRewriteFile, &failure)) return true;
     WriteLog(session, "Could not write " + name + ": " + platform::DescribeWriteFailure(failure));
     return false;
 }

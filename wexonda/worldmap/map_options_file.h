@@ -32,6 +32,9 @@ namespace wexonda {
 
 struct Session;
 
+// The temporary file of a rewrite, beside "mapoptions.cfg".
+inline constexpr std::string_view kMapOptionsRewriteFile = "mapoptions.cfg.new";
+
 // The screen's size in twips.
 struct MapScreenSize {
     int width = 0;
