@@ -84,6 +84,14 @@ public:
     virtual bool JobOpen() const = 0;
     // Sends the open job to the printer; without one nothing is printed.
     virtual int EndJob() = 0;
+
+    // The jobs ended between these two calls are one print command: a
+    // printer takes each as a job of its own, a port that writes files puts
+    // their pages into one file, in order. A job still open at the end of
+    // the run joins that file when it ends; otherwise the file is finished
+    // here, and its failure number returned (0: none).
+    virtual void BeginJobRun() {}
+    virtual int EndJobRun() { return 0; }
 };
 
 }  // namespace platform

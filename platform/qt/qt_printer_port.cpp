@@ -2,6 +2,7 @@
 #include "platform/qt/qt_printer_port.h"
 
 #include <QAbstractPrintDialog>
+#include <QApplication>
 #include <QByteArray>
 #include <QDialog>
 #include <QFile>
@@ -19,7 +20,12 @@
 #include <QRectF>
 #include <QScreen>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -59,6 +65,52 @@ void SetPdfOutput(QPrinter& printer, const std::filesystem::path& file, double m
     printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(file.string())));
     SetLetterPortrait(printer);
     printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Inch);
+}
+
+// A written PDF file ends with its end-of-file marker, perhaps followed by a
+// line end or blanks.
+constexpr std::string_view kPdfEnd = "%%EOF";
+
+// Whether a PDF file the painter has finished is whole: flushed to the disk
+// and ending with its end-of-file marker. The painter reports success even
+// when its writes failed (a full disk, a size limit), which leaves the file
+// empty or cut short.
+bool PdfFileWhole(const std::filesystem::path& file)
+{
+    // Without blocking: whatever lies at the name, only a regular file counts.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool whole = false;
+    struct stat info {};
+    if (::fsync(fd) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        char tail[64];
+        const off_t start = std::max<off_t>(0, info.st_size - static_cast<off_t>(sizeof tail));
+        ssize_t got = -1;
+        do {
+            got = ::pread(fd, tail, static_cast<std::size_t>(info.st_size - start), start);
+        } while (got < 0 && errno == EINTR);
+        if (got > 0) {
+            std::string_view end(tail, static_cast<std::size_t>(got));
+            while (!end.empty() && (end.back() == '\n' || end.back() == '\r' || end.back() == ' ')) {
+                end.remove_suffix(1);
+            }
+            whole = end.size() >= kPdfEnd.size() && end.substr(end.size() - kPdfEnd.size()) == kPdfEnd;
+        }
+    }
+    ::close(fd);
+    return whole;
+}
+
+// A PDF file whose painting failed or that is not whole is removed: a broken
+// file must not pass for a printed one.
+bool KeepPdfFileIfWhole(const std::filesystem::path& file, bool ended)
+{
+    if (ended && PdfFileWhole(file)) return true;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ignored))) {
+        std::filesystem::remove(file, ignored);
+    }
+    return false;
 }
 
 void SetDocName(QPrinter& printer, std::string_view jobName)
@@ -120,6 +172,13 @@ QtPrinterPort::~QtPrinterPort()
 {
     // A job still open is abandoned; the program sends it at shutdown.
     if (job_ && job_->painter.isActive()) job_->painter.end();
+    if (runFile_ && runFile_->painter.isActive()) runFile_->painter.end();
+}
+
+QWidget* QtPrinterPort::dialogParent() const
+{
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return dialogParent_;
 }
 
 bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobName)
@@ -134,7 +193,7 @@ bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobNa
     QPrinter printer(QPrinter::HighResolution);
     SetDocName(printer, jobName);
     if (Installed(chosenPrinter_)) printer.setPrinterName(ToQString(chosenPrinter_));
-    QPrintDialog dialog(&printer, dialogParent_);
+    QPrintDialog dialog(&printer, dialogParent());
     if (dialog.exec() != QDialog::Accepted) return false;
 
     QPainter painter;
@@ -145,7 +204,11 @@ bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobNa
     QSizeF size = QSizeF(picture.size()).scaled(page.size(), Qt::KeepAspectRatio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(0, 0), size), picture);
-    return painter.end();
+    const bool ended = painter.end();
+    // "Print to File (PDF)" chosen in the dialog.
+    const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (pdf.isEmpty()) return ended;
+    return KeepPdfFileIfWhole(std::filesystem::path(QFile::encodeName(pdf).toStdString()), ended);
 }
 
 std::string QtPrinterPort::currentPrinterName() const
@@ -165,7 +228,7 @@ std::optional<PrinterInfo> QtPrinterPort::Printer() const
     }
     if (chosenPdf_) {
         const QString name = QFile::decodeName(QByteArray::fromStdString(chosenPdf_->filename().string()));
-        return PrinterInfo{FromQString(name), 8.5 - 2 * kChosenPdfMargin, 11 - 2 * kChosenPdfMargin};
+        return PrinterInfo{FromQString(name), 8.5, 11};
     }
     // A default QPrinter without an installed printer writes PDF silently:
     // that is no printer.
@@ -219,8 +282,10 @@ bool QtPrinterPort::PrintImageAt(std::string_view pngBytes, double left, double 
     const double dpiY = printer.logicalDpiY();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(left * dpiX, top * dpiY, width * dpiX, height * dpiY), picture);
-    if (!painter.end()) return false;
-    if (!file.empty()) pdfFiles_.push_back(file);
+    const bool ended = painter.end();
+    if (file.empty()) return ended;
+    if (!KeepPdfFileIfWhole(file, ended)) return false;
+    pdfFiles_.push_back(file);
     return true;
 }
 
@@ -237,7 +302,7 @@ void QtPrinterPort::PrintSetup()
     } else if (const std::string current = currentPrinterName(); !current.empty()) {
         printer.setPrinterName(ToQString(current));
     }
-    QPrintDialog dialog(&printer, dialogParent_);
+    QPrintDialog dialog(&printer, dialogParent());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -281,7 +346,7 @@ std::filesystem::path QtPrinterPort::nextPdfFile()
     }
 }
 
-double QtPrinterPort::pdfMargin() const { return pdf_ ? pdf_->margin : kChosenPdfMargin; }
+double QtPrinterPort::pdfMargin() const { return pdf_ ? pdf_->margin : 0; }
 
 void QtPrinterPort::SetOrigin(double left, double top)
 {
@@ -318,6 +383,16 @@ void QtPrinterPort::SetPosition(double x, double y)
 
 int QtPrinterPort::openJob()
 {
+    if (runFile_) {
+        // The run's file goes on with a page of this job.
+        std::unique_ptr<Job> job = std::move(runFile_);
+        if (!job->printer.newPage()) {
+            finishJob(*job);
+            return kPrinterFailed;
+        }
+        job_ = std::move(job);
+        return 0;
+    }
     auto job = std::make_unique<Job>();
     QPrinter& printer = job->printer;
     if (writesPdf()) {
@@ -400,9 +475,30 @@ int QtPrinterPort::EndJob()
     std::unique_ptr<Job> job = std::move(job_);
     x_ = originLeft_;
     y_ = originTop_;
-    if (!job->painter.end()) return kPrinterFailed;
-    if (!job->file.empty()) pdfFiles_.push_back(job->file);
+    if (inRun_ && !job->file.empty()) {
+        runFile_ = std::move(job);
+        return 0;
+    }
+    return finishJob(*job);
+}
+
+int QtPrinterPort::finishJob(Job& job)
+{
+    const bool ended = job.painter.end();
+    if (job.file.empty()) return ended ? 0 : kPrinterFailed;
+    if (!KeepPdfFileIfWhole(job.file, ended)) return kPrinterFailed;
+    pdfFiles_.push_back(job.file);
     return 0;
+}
+
+void QtPrinterPort::BeginJobRun() { inRun_ = true; }
+
+int QtPrinterPort::EndJobRun()
+{
+    inRun_ = false;
+    if (!runFile_) return 0;
+    std::unique_ptr<Job> job = std::move(runFile_);
+    return finishJob(*job);
 }
 
 std::string PrintDocumentName(std::string_view jobName)

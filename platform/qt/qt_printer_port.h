@@ -1,5 +1,5 @@
 // The printer through Qt: pictures after the print dialog, and text jobs on
-// the chosen printer or into PDF files, one per job.
+// the chosen printer or into PDF files, one per job or per run of jobs.
 #pragma once
 
 #include <filesystem>
@@ -27,17 +27,20 @@ public:
         std::string printerName = "PDF";
     };
 
-    // The dialogs open over dialogParent (may be null).
+    // The dialogs open over the window active when they are asked for, else
+    // over dialogParent (may be null).
     explicit QtPrinterPort(QWidget* dialogParent = nullptr);
     QtPrinterPort(PdfMode pdf, QWidget* dialogParent = nullptr);
+    void SetDialogParent(QWidget* dialogParent) { dialogParent_ = dialogParent; }
     ~QtPrinterPort() override;
     QtPrinterPort(const QtPrinterPort&) = delete;
     QtPrinterPort& operator=(const QtPrinterPort&) = delete;
 
     // Asks for the printer in the print dialog (preset with the chosen one);
     // false when the user cancels, the bytes are not a picture, or the
-    // printer cannot start the job. The job's name, made fit to be a file
-    // name, is what the dialog proposes for a PDF file.
+    // printer cannot start the job, or a PDF file chosen there is not
+    // written whole. The job's name, made fit to be a file name, is what the
+    // dialog proposes for a PDF file.
     bool PrintImage(std::string_view pngBytes, std::string_view jobName) override;
 
     std::optional<PrinterInfo> Printer() const override;
@@ -52,9 +55,9 @@ public:
     // file instead of a printer: the first into file itself, each later one
     // into file's name with "-2", "-3", ... before the extension, at the
     // first number no file holds. The port reports the file's name as its
-    // printer, with a margin of kChosenPdfMargin on every side.
+    // printer; a file has no unprintable margin, so its printable area is
+    // the whole Letter page and text lands where the caller puts it.
     void ChoosePdfFile(std::filesystem::path file);
-    static constexpr double kChosenPdfMargin = 0.25;  // inches
 
     void SetOrigin(double left, double top) override;
     void SetFont(const PrinterFont& font) override;
@@ -66,15 +69,24 @@ public:
     double Y() const override { return y_; }
     int PrintText(std::string_view text, bool lineEnd) override;
     bool JobOpen() const override { return job_ != nullptr; }
+    // A PDF job's file counts as printed once it is on the disk whole;
+    // otherwise it is removed and the job fails.
     int EndJob() override;
+    // On PDF files a job ended within the run leaves its file open for the
+    // next one, which starts a new page of it.
+    void BeginJobRun() override;
+    int EndJobRun() override;
 
-    // PDF mode or a chosen PDF file: the files of the jobs ended so far, in
+    // PDF mode or a chosen PDF file: the files written whole so far, in
     // order.
     const std::vector<std::filesystem::path>& PdfFiles() const { return pdfFiles_; }
 
 private:
     struct Job;
     int openJob();
+    // Ends the job's painting and, for a PDF file, checks the file.
+    int finishJob(Job& job);
+    QWidget* dialogParent() const;
     std::string currentPrinterName() const;
     bool writesPdf() const { return pdf_ || chosenPdf_; }
     // The file of the next PDF job, and the margin of its pages.
@@ -87,6 +99,10 @@ private:
     std::optional<std::filesystem::path> chosenPdf_;
     int chosenPdfJobs_ = 0;
     std::unique_ptr<Job> job_;
+    // Within a run on PDF files: the ended job whose file the next job adds
+    // its pages to.
+    std::unique_ptr<Job> runFile_;
+    bool inRun_ = false;
     PrinterFont font_{"Arial", 10, false, false};
     double originLeft_ = 0;
     double originTop_ = 0;

@@ -48,9 +48,16 @@ public:
     int textFailure = 0;
     int endFailure = 0;
     int setups = 0;
+    // The printer the set-up dialog chooses; nothing keeps the one there is.
+    std::optional<platform::PrinterInfo> chosenInSetup;
+    // Runs of jobs begun and ended, and the failure number EndJobRun gives.
+    int runsBegun = 0;
+    int runsEnded = 0;
+    int runEndFailure = 0;
 
     // Every operation as a line: "origin .25 .25", "font Arial 10 0 0",
-    // "pos 1 2", "x 1", "text 'abc'", "text 'abc' nl", "end".
+    // "pos 1 2", "x 1", "text 'abc'", "text 'abc' nl", "end", "run",
+    // "run end".
     std::vector<std::string> log;
     std::vector<Text> texts;
     int jobsEnded = 0;
@@ -76,7 +83,22 @@ public:
         placed.push_back({std::string(pngBytes), left, top, width, height, landscape, std::string(jobName)});
         return answer;
     }
-    void PrintSetup() override { ++setups; }
+    void PrintSetup() override
+    {
+        ++setups;
+        if (chosenInSetup) printer = chosenInSetup;
+    }
+    void BeginJobRun() override
+    {
+        ++runsBegun;
+        log.push_back("run");
+    }
+    int EndJobRun() override
+    {
+        ++runsEnded;
+        log.push_back("run end");
+        return runEndFailure;
+    }
 
     void SetOrigin(double left, double top) override
     {

@@ -1,5 +1,6 @@
 // Sanitizer defaults linked into every test binary: leaks inside Qt and the
-// libraries it loads are not ours; any undefined behaviour fails the test.
+// libraries it loads are not ours, nor are loaded libraries' thread-local
+// blocks scanned; any undefined behaviour fails the test.
 extern "C" {
 
 const char* __lsan_default_suppressions()
@@ -11,6 +12,15 @@ const char* __lsan_default_suppressions()
            "leak:libcrypto\n"
            "leak:libssl\n"
            "leak:libqopensslbackend\n";
+}
+
+// The leak checker's guess at the layout of a loaded library's thread-local
+// block reads a made-up header when the block happens to start 16 bytes
+// into a page, and its scan then crashes the test at exit; without the
+// guess those blocks are simply not scanned.
+const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
 }
 
 const char* __ubsan_default_options()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/qt_application.h"
 #include "tests/windows/printing_test_support.h"
@@ -121,6 +122,39 @@ TEST_F(FormLabelLayoutTest, PrinterOKAndCancel)
     Control<QPushButton>("ButtonCancel").click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(S().settings.TextColumns, "7");  // nothing is undone
+}
+
+// Labels are placed from the printer chosen with the Printer button at
+// once, so the window measures it then: its minimums, captions and checks.
+TEST_F(FormLabelLayoutTest, PrinterButtonMeasuresTheChosenPrinter)
+{
+    struct Case {
+        const char* name;
+        platform::PrinterInfo chosen;
+        double minLeft;
+        std::string left;
+        std::string top;
+        bool ok;
+    };
+    const std::vector<Case> cases{
+        {"a PDF file", {"labels.pdf", 8.5, 11}, 0, "Left Margin", "Top Margin", true},
+        {"wide margins", {"Old Matrix", 7.5, 10}, .5, "Left Margin (min.  .5)", "Top Margin (min.  .5)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.printer = platform::PrinterInfo{"Recording Printer", 8.0, 10.5};
+        form->DrawLabels();
+        ASSERT_EQ(Text("LabelLeftMargin"), "Left Margin (min.  .25)");
+        printer.chosenInSetup = c.chosen;
+        Control<QPushButton>("ButtonPrinter").click();
+        EXPECT_EQ(Text("LabelPrinter"), "Selected Printer: " + c.chosen.name);
+        EXPECT_DOUBLE_EQ(S().printing.MinLeftMargin, c.minLeft);
+        EXPECT_EQ(Text("LabelLeftMargin"), c.left);
+        EXPECT_EQ(Text("LabelTopMargin"), c.top);
+        EXPECT_EQ(Control<QPushButton>("ButtonOK").isEnabled(), c.ok);
+        const QColor text = Control<QLineEdit>("TextLeftMargin").palette().color(QPalette::Text);
+        EXPECT_EQ(text, c.ok ? QColor(Qt::black) : QColor(128, 0, 0));
+    }
 }
 
 TEST_F(FormLabelLayoutTest, PreviewHatchesCellsOffThePaper)

@@ -2,6 +2,7 @@
 // bad boxes, the cells drawn and OK.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,36 @@ TEST_F(LabelLayout, NoPrinterKeepsTheMarginsAndCaptions)
     DrawLabels(S(), preview);
     EXPECT_DOUBLE_EQ(S().printing.MinTopMargin, .5);
     EXPECT_EQ(preview.LabelTopMargin, "Top Margin (min.  .5)");
+}
+
+// A printer that prints to the paper's edge (a PDF file) has no minimum
+// margins, and the captions no longer show an earlier printer's.
+TEST_F(LabelLayout, APrinterWithoutMarginsShowsNoMinimum)
+{
+    struct Step {
+        std::optional<platform::PrinterInfo> printer;
+        double minLeft;
+        double minTop;
+        std::string left;
+        std::string top;
+    };
+    const std::vector<Step> steps{
+        {platform::PrinterInfo{"Laser", 8.0, 10.5}, .25, .25, "Left Margin (min.  .25)", "Top Margin (min.  .25)"},
+        {platform::PrinterInfo{"labels.pdf", 8.5, 11}, 0, 0, "Left Margin", "Top Margin"},
+        {std::nullopt, 0, 0, "Left Margin", "Top Margin"},
+        {platform::PrinterInfo{"Inkjet", 8.0, 11}, .25, 0, "Left Margin (min.  .25)", "Top Margin"},
+    };
+    S().settings.TextLeftMargin = "0";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        printer.printer = steps[i].printer;
+        DrawLabels(S(), preview);
+        EXPECT_DOUBLE_EQ(S().printing.MinLeftMargin, steps[i].minLeft);
+        EXPECT_DOUBLE_EQ(S().printing.MinTopMargin, steps[i].minTop);
+        EXPECT_EQ(preview.LabelLeftMargin, steps[i].left);
+        EXPECT_EQ(preview.LabelTopMargin, steps[i].top);
+        EXPECT_EQ(preview.bad[BoxLeftMargin], steps[i].minLeft > 0);
+    }
 }
 
 TEST_F(LabelLayout, HugeCountsDrawOnlyVisibleCellsOncePerPosition)

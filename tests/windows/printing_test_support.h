@@ -1,5 +1,6 @@
 // What the printing tests share: a session over a temporary folder with a
-// recording printer and a main window that records its captions and focus.
+// recording printer and a main window that records its captions and focus,
+// and a field-search result to print.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/database_builder.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/temp_dir.h"
+#include "wexonda/fieldsearch/hit_grid.h"
+#include "wexonda/lookup/country.h"
 #include "wexonda/state/session.h"
 
 namespace printing_test {
@@ -61,6 +65,40 @@ protected:
     testing_support::TestSession ts{"C"};
     testing_support::RecordingPrinter printer;
     RecordingMainView mainView;
+};
+
+class RecordingLookupView final : public wexonda::LookupView {
+public:
+    std::vector<std::string> hitCaptions;
+    void SetHitCaption(std::string_view text) override { hitCaptions.emplace_back(text); }
+};
+
+// A result grid over a countries list where K and W calls are U.S. ones
+// and G calls English.
+class SearchResultsFixture : public PrintingFixture {
+protected:
+    SearchResultsFixture()
+    {
+        testing_support::WriteFile(ts.Drive('C') / "ham0" / "countrys",
+                                   "G     GZ    ENGLAND[G!27@14#EU$51.5%-0.1]\r\n"
+                                   "K     KZ    USA[K!8@5#NA$38.9%-77.0]\r\n"
+                                   "W     WZ    USA[K!8@5#NA$38.9%-77.0]\r\n");
+        wexonda::LoadCountrys(S());
+        S().view = &lookupView;
+        S().main.hits = &grid;
+    }
+
+    // A hit of a record given as "CALL|tag=text|...".
+    void AddHit(const std::string& line)
+    {
+        wexonda::HitRowCells cells;
+        cells[wexonda::kHitGridCols - 1] = testing_support::Record(line);
+        cells[0] = line.substr(0, line.find('|'));
+        grid.AddRow(cells);
+    }
+
+    RecordingLookupView lookupView;
+    wexonda::HitGrid grid;
 };
 
 }  // namespace printing_test

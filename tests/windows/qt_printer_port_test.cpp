@@ -1,32 +1,42 @@
 // The Qt printer port in PDF mode, read back with pdftotext: labels land in
 // their cells within 0.02 inch, one file per sheet, a long listing spans
-// pages; a chosen PDF file and its later jobs' names; the print dialogs'
-// document names and the PDF file offered without a printer.
+// pages; a chosen PDF file: a full sheet on one page inside the paper, its
+// later jobs' names, a field-search run in one file; files that cannot be
+// written whole; the print dialogs' parents, document names and the PDF
+// file offered without a printer.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/qt/qt_printer_port.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/spawn.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/printing_test_support.h"
 #include "wexonda/windows/label_layout.h"
 #include "wexonda/windows/label_printing.h"
+#include "wexonda/windows/ui/form_label_layout.h"
 
 namespace {
 
@@ -38,6 +48,8 @@ struct Word {
     int page = 0;
     double x = 0;  // inches from the paper's left edge
     double y = 0;  // inches from the paper's top edge
+    double right = 0;
+    double bottom = 0;
     std::string text;
 };
 
@@ -48,7 +60,8 @@ std::vector<Word> Words(const fs::path& pdf)
         testing_support::Spawn({"/usr/bin/pdftotext", {"-bbox", pdf.string(), "-"}, {}, {}});
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<Word> words;
-    const std::regex pageOrWord(R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    const std::regex pageOrWord(
+        R"re(<page |<word xMin="([0-9.-]+)" yMin="([0-9.-]+)" xMax="([0-9.-]+)" yMax="([0-9.-]+)">([^<]*)</word>)re");
     int page = 0;
     for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), pageOrWord); it != std::sregex_iterator();
          ++it) {
@@ -57,9 +70,21 @@ std::vector<Word> Words(const fs::path& pdf)
             ++page;
             continue;
         }
-        words.push_back(Word{page, std::stod(m[1]) / 72, std::stod(m[2]) / 72, m[3]});
+        words.push_back(Word{page, std::stod(m[1]) / 72, std::stod(m[2]) / 72, std::stod(m[3]) / 72,
+                             std::stod(m[4]) / 72, m[5]});
     }
     return words;
+}
+
+// A field of what pdfinfo tells of a PDF file ("Title", "Pages").
+std::string PdfInfo(const fs::path& pdf, const std::string& field)
+{
+    const testing_support::SpawnResult result = testing_support::Spawn({"/usr/bin/pdfinfo", {pdf.string()}, {}, {}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::size_t at = result.out.find(field + ":");
+    if (at == std::string::npos) return {};
+    const std::size_t start = result.out.find_first_not_of(' ', at + field.size() + 1);
+    return result.out.substr(start, result.out.find('\n', start) - start);
 }
 
 std::optional<Word> Find(const std::vector<Word>& words, const std::string& text)
@@ -213,7 +238,9 @@ std::string PngOfOnePixel()
 TEST_F(ChosenPdfPrinting, ALabelRunWritesTheChosenFileThenTheFirstFreeNumbers)
 {
     EXPECT_EQ(LabelPrinterCaption(S()), "Selected Printer: labels.pdf");
-    EXPECT_DOUBLE_EQ(S().printing.MinLeftMargin, .25);
+    // A file prints to the paper's edge.
+    EXPECT_DOUBLE_EQ(S().printing.MinLeftMargin, 0);
+    EXPECT_DOUBLE_EQ(S().printing.MinTopMargin, 0);
     for (int k = 0; k < 31; ++k) {
         auto& lines = S().lookup.LabelLines;
         lines = {};
@@ -249,17 +276,6 @@ TEST_F(ChosenPdfPrinting, ALabelRunWritesTheChosenFileThenTheFirstFreeNumbers)
     EXPECT_TRUE(Find(Words(folder / "listing-2"), "Job1"));
 }
 
-// The title a PDF file carries, through pdfinfo.
-std::string PdfTitle(const fs::path& pdf)
-{
-    const testing_support::SpawnResult result = testing_support::Spawn({"/usr/bin/pdfinfo", {pdf.string()}, {}, {}});
-    EXPECT_EQ(result.status, 0) << result.err;
-    const std::size_t at = result.out.find("Title:");
-    if (at == std::string::npos) return {};
-    const std::size_t start = result.out.find_first_not_of(' ', at + 6);
-    return result.out.substr(start, result.out.find('\n', start) - start);
-}
-
 struct DocumentNameCase {
     std::string jobName;
     std::string documentName;
@@ -280,7 +296,7 @@ TEST(QtPrinterPortTest, TheDocumentNameHoldsNoPathCharacter)
         SCOPED_TRACE(cases[i].jobName);
         EXPECT_EQ(platform::PrintDocumentName(cases[i].jobName), cases[i].documentName);
         ASSERT_TRUE(port.PrintImageAt(png, 0, 0, 1, 1, false, cases[i].jobName));
-        EXPECT_EQ(PdfTitle(port.PdfFiles().back()), cases[i].documentName);
+        EXPECT_EQ(PdfInfo(port.PdfFiles().back(), "Title"), cases[i].documentName);
     }
 
     // The photo viewer's dialog: the PDF file it proposes is made of this
@@ -296,19 +312,27 @@ TEST(QtPrinterPortTest, TheDocumentNameHoldsNoPathCharacter)
     EXPECT_EQ(proposed, cases[0].documentName);
 }
 
-// The Printer button's dialog opens with or without an installed printer;
-// its "Print to File (PDF)" makes the file the printer of later jobs.
-TEST(QtPrinterPortTest, PrintSetupChoosesAPdfFile)
+// What the next print dialog showed.
+struct DialogSeen {
+    bool shown = false;
+    bool offersFile = false;
+    QWidget* parent = nullptr;
+};
+
+// Answers the next print dialog: "Print to File (PDF)" into file, or
+// Cancel when file is empty.
+void AnswerNextPrintDialog(const fs::path& file, DialogSeen& seen)
 {
-    testing_support::QtTestApplication();
-    testing_support::TempDir dir;
-    const fs::path file = dir.Path() / "chosen.pdf";
-    platform::QtPrinterPort port;
-    bool offered = false;
-    QTimer::singleShot(0, [&]() {
+    QTimer::singleShot(0, [file, &seen]() {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        offered = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+        seen.shown = true;
+        seen.offersFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+        seen.parent = dialog->parentWidget();
+        if (file.empty()) {
+            dialog->reject();
+            return;
+        }
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
         ASSERT_TRUE(printers != nullptr && name != nullptr);
@@ -317,14 +341,296 @@ TEST(QtPrinterPortTest, PrintSetupChoosesAPdfFile)
         name->setText(QString::fromStdString(file.string()));
         dialog->accept();
     });
+}
+
+// The Printer button's dialog opens with or without an installed printer;
+// its "Print to File (PDF)" makes the file the printer of later jobs.
+TEST(QtPrinterPortTest, PrintSetupChoosesAPdfFile)
+{
+    testing_support::QtTestApplication();
+    testing_support::TempDir dir;
+    const fs::path file = dir.Path() / "chosen.pdf";
+    platform::QtPrinterPort port;
+    DialogSeen seen;
+    AnswerNextPrintDialog(file, seen);
     port.PrintSetup();
-    EXPECT_TRUE(offered);
+    EXPECT_TRUE(seen.offersFile);
     ASSERT_TRUE(port.Printer());
     EXPECT_EQ(port.Printer()->name, "chosen.pdf");
+    EXPECT_DOUBLE_EQ(port.Printer()->printableWidth, 8.5);
+    EXPECT_DOUBLE_EQ(port.Printer()->printableHeight, 11);
     EXPECT_EQ(port.PrintText("Hello", true), 0);
     EXPECT_EQ(port.EndJob(), 0);
     EXPECT_EQ(port.PdfFiles(), std::vector<fs::path>{file});
     EXPECT_TRUE(Find(Words(file), "Hello"));
+}
+
+// A print dialog opens over the window that asked for it, and over the
+// port's own parent when no window is active.
+TEST(QtPrinterPortTest, PrintDialogsBelongToTheAskingWindow)
+{
+    testing_support::QtTestApplication();
+    testing_support::TempDir dir;
+    QWidget mainWindow;
+    QWidget asking;
+    asking.show();
+    platform::QtPrinterPort port(&mainWindow);
+    const std::string png = PngOfOnePixel();
+    struct Case {
+        const char* name;
+        QWidget* active;
+        QWidget* parent;
+    };
+    const std::vector<Case> cases{{"an active window", &asking, &asking}, {"none active", nullptr, &mainWindow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setActiveWindow(c.active);
+        ASSERT_EQ(QApplication::activeWindow(), c.active);
+        DialogSeen setup;
+        AnswerNextPrintDialog({}, setup);
+        port.PrintSetup();
+        EXPECT_TRUE(setup.shown);
+        EXPECT_EQ(setup.parent, c.parent);
+        QApplication::setActiveWindow(c.active);
+        DialogSeen picture;
+        AnswerNextPrintDialog({}, picture);
+        EXPECT_FALSE(port.PrintImage(png, "Photo"));
+        EXPECT_TRUE(picture.shown);
+        EXPECT_EQ(picture.parent, c.parent);
+    }
+    QApplication::setActiveWindow(nullptr);
+}
+
+// The label layout window over a port without a printer.
+class PdfPrintingChosenInTheWindow : public PrintingFixture {
+protected:
+    PdfPrintingChosenInTheWindow()
+    {
+        testing_support::QtTestApplication();
+        S().printer = &port;
+    }
+    std::string Caption(const char* name)
+    {
+        return form->findChild<QLabel*>(QString::fromLatin1(name))->text().toStdString();
+    }
+    void PrintSheetAfterChoosingAFile(const fs::path& file);
+
+    platform::QtPrinterPort port;
+    std::unique_ptr<FormLabelLayout> form;
+};
+
+// The label layout window's Printer button chooses a PDF file while the
+// window holds no minimums (no printer when it loaded) or an earlier
+// printer's: the window then shows none, and a full default sheet with
+// long lines is one page with every word on the paper, each label where
+// the layout puts it.
+TEST_F(PdfPrintingChosenInTheWindow, AFullDefaultSheetIsOnePageInsideThePaper)
+{
+    for (const double earlier : {0.0, .25}) {
+        SCOPED_TRACE(earlier);
+        S().printing.MinLeftMargin = earlier;
+        S().printing.MinTopMargin = earlier;
+        form = std::make_unique<FormLabelLayout>(S());
+        PrintSheetAfterChoosingAFile(ts.dir.Path() / ("sheet-" + std::to_string(earlier) + ".pdf"));
+    }
+}
+
+void PdfPrintingChosenInTheWindow::PrintSheetAfterChoosingAFile(const fs::path& file)
+{
+    DialogSeen seen;
+    AnswerNextPrintDialog(file, seen);
+    form->findChild<QPushButton*>(QStringLiteral("ButtonPrinter"))->click();
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(Caption("LabelPrinter"), "Selected Printer: " + file.filename().string());
+    EXPECT_EQ(Caption("LabelLeftMargin"), "Left Margin");
+    EXPECT_EQ(Caption("LabelTopMargin"), "Top Margin");
+    EXPECT_DOUBLE_EQ(S().printing.MinLeftMargin, 0);
+    EXPECT_DOUBLE_EQ(S().printing.MinTopMargin, 0);
+
+    for (int k = 0; k < 30; ++k) {
+        auto& lines = S().lookup.LabelLines;
+        lines = {};
+        // Lines as wide as the label.
+        lines[2] = "MADISON EMERGENCY COMM ASSN";
+        lines[3] = "12345 NORTHWESTERN BLVD 1200";
+        lines[4] = "SPRINGFIELD, VA 22150-1234";
+        lines[5] = "USA L" + std::to_string(k);
+        PrintALabel(S());
+    }
+    EXPECT_TRUE(Prompts().shown.empty());
+    ASSERT_FALSE(port.PdfFiles().empty());
+    EXPECT_EQ(port.PdfFiles().back(), file);
+    EXPECT_EQ(PdfInfo(file, "Pages"), "1");
+    const std::vector<Word> words = Words(file);
+    for (const Word& word : words) {
+        SCOPED_TRACE(word.text);
+        EXPECT_EQ(word.page, 1);
+        EXPECT_GE(word.x, 0);
+        EXPECT_GE(word.y, 0);
+        EXPECT_LE(word.right, 8.5);
+        EXPECT_LE(word.bottom, 11);
+    }
+    for (int k = 0; k < 30; ++k) {
+        SCOPED_TRACE(k);
+        const auto marker = Find(words, "L" + std::to_string(k));
+        ASSERT_TRUE(marker);
+        const auto usa = std::find_if(words.begin(), words.end(), [&marker](const Word& w) {
+            return w.text == "USA" && std::abs(w.y - marker->y) < .02 && w.x < marker->x && w.x > marker->x - 1;
+        });
+        ASSERT_NE(usa, words.end());
+        // The label's fifth line, measured from the paper's edge.
+        EXPECT_NEAR(usa->x, .25 + (k % 3) * 2.75, .02);
+        EXPECT_GT(usa->y, .25 + (k / 3) * 1.063 + .4);
+        EXPECT_LT(usa->y, .25 + (k / 3) * 1.063 + 1);
+    }
+    for (const char* last : {"ASSN", "1200", "22150-1234"}) {
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [last](const Word& w) { return w.text == last; }), 30);
+    }
+}
+
+// A field-search result of U.S. rows "Row01", ... printed through a port
+// that writes PDF files.
+class SearchResultsToAChosenPdf : public printing_test::SearchResultsFixture {
+protected:
+    SearchResultsToAChosenPdf()
+    {
+        testing_support::QtTestApplication();
+        S().printer = &port;
+        S().printing.MinLeftMargin = 0;
+        S().printing.MinTopMargin = 0;
+    }
+    // n U.S. rows, and an English one after every tenth.
+    void AddUsRows(int n)
+    {
+        for (int row = 1; row <= n; ++row) {
+            const std::string number = (row < 10 ? "0" : "") + std::to_string(row);
+            AddHit("K" + std::to_string(row) + "AB|183=I|184=Ann|186=Row" + number +
+                   "|188=1 Oak St|191=Reston|192=VA|193=20190");
+            if (row % 10 == 0) AddHit("G" + std::to_string(row) + "AB|183=I|184=Bob|186=Baker");
+        }
+    }
+
+    platform::QtPrinterPort port;
+};
+
+// One Print Field Search Results run to a chosen PDF file: its sheets are
+// the pages of one file in printing order; a last sheet left open takes
+// more labels and joins the file when it is ejected.
+TEST_F(SearchResultsToAChosenPdf, OneRunIsOneFile)
+{
+    struct Case {
+        const char* name;
+        platform::Answer eject;
+        int pages;
+        std::string lastOnPage3;
+    };
+    const std::vector<Case> cases{{"ejected at once", platform::Answer::Yes, 3, "Row70"},
+                                  {"left open for one more", platform::Answer::No, 3, "Extra"}};
+    AddUsRows(70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = ts.dir.Path() / (std::string(c.name) + ".pdf");
+        port.ChoosePdfFile(file);
+        const std::size_t before = port.PdfFiles().size();
+        Prompts().answers = {platform::Answer::Yes, c.eject};
+        MenuPrintSearchResults_Click(S());
+        EXPECT_EQ(mainView.printedCaptions[mainView.printedCaptions.size() - (c.eject == platform::Answer::Yes ? 2 : 1)],
+                  " 70 labels sent to printer.");
+        if (c.eject == platform::Answer::No) {
+            EXPECT_EQ(port.PdfFiles().size(), before);
+            SetLabel("Extra");
+            PrintALabel(S());
+            EjectPage(S());
+        }
+        EXPECT_TRUE(Shown("message").empty());
+        ASSERT_EQ(port.PdfFiles().size(), before + 1);
+        EXPECT_EQ(port.PdfFiles().back(), file);
+        EXPECT_FALSE(fs::exists(ts.dir.Path() / (std::string(c.name) + "-2.pdf")));
+        EXPECT_EQ(PdfInfo(file, "Pages"), std::to_string(c.pages));
+        const std::vector<Word> words = Words(file);
+        const auto first = Find(words, "Row01");
+        const auto thirtieth = Find(words, "Row30");
+        const auto next = Find(words, "Row31");
+        const auto last = Find(words, c.lastOnPage3);
+        ASSERT_TRUE(first && thirtieth && next && last);
+        EXPECT_EQ(first->page, 1);
+        EXPECT_EQ(thirtieth->page, 1);
+        EXPECT_EQ(next->page, 2);
+        EXPECT_EQ(last->page, 3);
+        // Each page starts at the sheet's top-left cell.
+        EXPECT_NEAR(next->y, thirtieth->y - 9 * 1.063, .02);
+    }
+}
+
+// Pixels of noise as PNG bytes: a picture that does not compress away.
+std::string PngOfNoise()
+{
+    QImage noise(64, 64, QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1103515245 + 12345;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    return png.toStdString();
+}
+
+// The files a full disk leaves, empty or cut short, are no print: the job
+// fails as a printer's does and the broken file is gone.
+TEST_F(ChosenPdfPrinting, AFileThatCannotBeWrittenWholeIsNoPrint)
+{
+    const std::string noise = PngOfNoise();
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1024}}) {
+        SCOPED_TRACE(limit);
+        const fs::path file = folder / ("full-" + std::to_string(limit) + ".pdf");
+        port->ChoosePdfFile(file);
+        Prompts().shown.clear();
+        bool picturePrinted = true;
+        {
+            testing_support::FileSizeLimit cap(limit);
+            SetLabel("Lost");
+            PrintALabel(S());
+            EjectPage(S());
+            picturePrinted = port->PrintImageAt(noise, 0, 0, 1, 1, false, "World map");
+        }
+        EXPECT_EQ(Shown("message"), std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
+        EXPECT_FALSE(picturePrinted);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_FALSE(fs::exists(folder / ("full-" + std::to_string(limit) + "-2.pdf")));
+        EXPECT_TRUE(port->PdfFiles().empty());
+    }
+    // Without a limit the same work is printed.
+    port->ChoosePdfFile(folder / "whole.pdf");
+    SetLabel("Kept");
+    PrintALabel(S());
+    EjectPage(S());
+    EXPECT_TRUE(port->PrintImageAt(noise, 0, 0, 1, 1, false, "World map"));
+    EXPECT_EQ(port->PdfFiles(), (std::vector<fs::path>{folder / "whole.pdf", folder / "whole-2.pdf"}));
+    EXPECT_TRUE(Find(Words(folder / "whole.pdf"), "Kept"));
+}
+
+// A run whose file cannot be written counts no label and asks no eject
+// question: two full sheets end the run with no sheet open.
+TEST_F(SearchResultsToAChosenPdf, ARunWhoseFileIsNotWholePrintedNothing)
+{
+    AddUsRows(60);
+    const fs::path file = ts.dir.Path() / "run.pdf";
+    port.ChoosePdfFile(file);
+    Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
+    {
+        testing_support::FileSizeLimit cap(1024);
+        MenuPrintSearchResults_Click(S());
+    }
+    EXPECT_EQ(Shown("message"), std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
+    EXPECT_EQ(Shown("ask").size(), 1u);
+    EXPECT_EQ(mainView.printedCaptions.back(), " 0 labels sent to printer.");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(port.PdfFiles().empty());
 }
 
 }  // namespace

@@ -5,45 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/database_builder.h"
-#include "tests/support/temp_dir.h"
 #include "tests/windows/printing_test_support.h"
-#include "wexonda/fieldsearch/hit_grid.h"
-#include "wexonda/lookup/country.h"
 #include "wexonda/windows/label_printing.h"
 
 namespace {
 
 using namespace wexonda;
-using printing_test::PrintingFixture;
 
-class RecordingLookupView final : public LookupView {
-public:
-    std::vector<std::string> hitCaptions;
-    void SetHitCaption(std::string_view text) override { hitCaptions.emplace_back(text); }
-};
-
-class SearchResultsPrinting : public PrintingFixture {
+class SearchResultsPrinting : public printing_test::SearchResultsFixture {
 protected:
-    SearchResultsPrinting()
-    {
-        testing_support::WriteFile(ts.Drive('C') / "ham0" / "countrys",
-                                   "G     GZ    ENGLAND[G!27@14#EU$51.5%-0.1]\r\n"
-                                   "K     KZ    USA[K!8@5#NA$38.9%-77.0]\r\n"
-                                   "W     WZ    USA[K!8@5#NA$38.9%-77.0]\r\n");
-        LoadCountrys(S());
-        S().view = &lookupView;
-        S().main.hits = &grid;
-    }
-
-    void AddHit(const std::string& line)
-    {
-        HitRowCells cells;
-        cells[kHitGridCols - 1] = testing_support::Record(line);
-        cells[0] = line.substr(0, line.find('|'));
-        grid.AddRow(cells);
-    }
-
     // 12 hits: 5 listed U.S. records, an unlisted one right after a U.S.
     // record, and 6 English ones.
     void AddTwelveHits()
@@ -70,9 +40,6 @@ protected:
         for (std::size_t i = 3; i < printer.texts.size(); i += 8) names.push_back(printer.texts[i].text);
         return names;
     }
-
-    RecordingLookupView lookupView;
-    HitGrid grid;
 };
 
 TEST_F(SearchResultsPrinting, TwelveHitsWithFiveUnitedStatesRecords)
@@ -108,16 +75,52 @@ TEST_F(SearchResultsPrinting, TwelveHitsWithFiveUnitedStatesRecords)
     EXPECT_NE(S().display.Text().find("Kay  King"), std::string::npos);
 }
 
-TEST_F(SearchResultsPrinting, NoPrinterShowsOneErrorAndGoesOn)
+TEST_F(SearchResultsPrinting, TheRunIsOneCommandEndedBeforeTheEjectQuestion)
 {
     AddTwelveHits();
-    printer.printer = std::nullopt;
-    Prompts().answers = {platform::Answer::Yes, platform::Answer::No};
+    Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
     MenuPrintSearchResults_Click(S());
-    EXPECT_EQ(Shown("message"), std::vector<std::string>{"Printer error  484.  Check your settings and try again."});
-    // The run goes on and counts the five, as the user asked for them.
-    EXPECT_EQ(mainView.printedCaptions.back(), " 5 labels sent to printer.");
-    EXPECT_EQ(lookupView.hitCaptions.size(), 12u);
+    ASSERT_GE(printer.log.size(), 3u);
+    EXPECT_EQ(printer.log.front(), "run");
+    // The eject that the question answered comes after the run's end.
+    EXPECT_EQ(printer.log[printer.log.size() - 2], "run end");
+    EXPECT_EQ(printer.log.back(), "end");
+    EXPECT_EQ(printer.runsBegun, 1);
+    EXPECT_EQ(printer.runsEnded, 1);
+}
+
+// Labels whose print failed are not counted, and with none printed there is
+// no last page to eject.
+TEST_F(SearchResultsPrinting, FailedPrintsAreNotCountedNorEjected)
+{
+    struct Case {
+        const char* name;
+        bool noPrinter;
+        int runEndFailure;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"no printer", true, 0, "Printer error  484.  Check your settings and try again."},
+        {"the run's file fails", false, platform::kPrinterFailed,
+         "Printer error  482.  Check your settings and try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.Clear();
+        AddTwelveHits();
+        Prompts().shown.clear();
+        Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
+        printer.printer = c.noPrinter ? std::nullopt : std::optional(platform::PrinterInfo{"P", 8.0, 10.5});
+        printer.runEndFailure = c.runEndFailure;
+        const int runsEnded = printer.runsEnded;
+        MenuPrintSearchResults_Click(S());
+        // One box for the run, not one per label.
+        EXPECT_EQ(Shown("message"), std::vector<std::string>{c.message});
+        EXPECT_EQ(mainView.printedCaptions.back(), " 0 labels sent to printer.");
+        EXPECT_EQ(Shown("ask").size(), 1u);
+        EXPECT_EQ(printer.runsEnded, runsEnded + 1);
+        EXPECT_EQ(lookupView.hitCaptions.size() % 12, 0u);
+    }
 }
 
 TEST_F(SearchResultsPrinting, NoUnitedStatesRecordsAsksNoEjectQuestion)

@@ -91,16 +91,26 @@ const std::array<std::string, 6>& SampleLabelLines()
 void DrawLabels(Session& session, LabelLayoutPreview& preview)
 {
     PrintingState& printing = session.printing;
+    bool measured = false;
     if (session.printer != nullptr) {
         if (const std::optional<platform::PrinterInfo> printer = session.printer->Printer()) {
             printing.MinLeftMargin = (kPageWidth - printer->printableWidth) / 2;
             printing.MinTopMargin = (kPageHeight - printer->printableHeight) / 2;
+            measured = true;
         }
     }
+    // A printer that prints to the paper's edge (a PDF file) has no minimum:
+    // the caption of an earlier printer's minimum would be wrong for it.
     if (printing.MinLeftMargin != 0) {
         preview.LabelLeftMargin = marginCaption("Left Margin (min. ", printing.MinLeftMargin);
+    } else if (measured) {
+        preview.LabelLeftMargin = "Left Margin";
     }
-    if (printing.MinTopMargin != 0) preview.LabelTopMargin = marginCaption("Top Margin (min. ", printing.MinTopMargin);
+    if (printing.MinTopMargin != 0) {
+        preview.LabelTopMargin = marginCaption("Top Margin (min. ", printing.MinTopMargin);
+    } else if (measured) {
+        preview.LabelTopMargin = "Top Margin";
+    }
 
     const FontSetting& font = session.settings.LabelFont;
     preview.previewFont = FontSetting{font.name, font.size * 2.802 / 8.5, font.bold, font.italic};

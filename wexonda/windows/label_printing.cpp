@@ -200,8 +200,13 @@ void MenuPrintSearchResults_Click(Session& session)
     }
 
     LookupState& state = session.lookup;
+    // The labels whose print succeeded.
     int printed = 0;
     bool failedBefore = false;
+    // One command, one document: on a port that writes files the run's
+    // sheets go into one file.
+    platform::PrinterPort* printer = session.printer;
+    if (printer != nullptr) printer->BeginJobRun();
     for (int i = 1; i <= n; ++i) {
         hits.SetRow(i);
         session.view->SetHitCaption("Hit" + platform::GeneralNumberText(i) + " of " + platform::GeneralNumberText(n));
@@ -223,13 +228,25 @@ void MenuPrintSearchResults_Click(Session& session)
         if (!LabelHasRecord(session)) continue;
         // Only the run's first printer failure is shown: without a printer a
         // long result would raise a box for every row.
-        if (PrintButton_Click(session, !failedBefore) != 0) failedBefore = true;
+        if (PrintButton_Click(session, !failedBefore) != 0) {
+            failedBefore = true;
+            continue;
+        }
         ++printed;
+    }
+    // With no sheet left open the run's file is finished here; when it
+    // cannot be written whole, none of its labels was printed.
+    if (printer != nullptr) {
+        if (const int failure = printer->EndJobRun(); failure != 0) {
+            if (!failedBefore) showPrinterError(session, failure);
+            printed = 0;
+        }
     }
 
     const std::string lastCall = state.fields[FieldCallsign];
     DisplayHit(session, lastCall);
-    // The hit buttons as a step onto the last row leaves them.
+    // The hit buttons as stepping onto the last row sets them: no next hit,
+    // and a previous one when there is a row before it.
     session.main.view->SetNextHitVisible(false);
     session.main.view->SetPreviousHitVisible(n >= 2);
     session.main.view->SetPrintedCaption(platform::GeneralNumberText(printed) + " labels sent to printer.");

@@ -241,6 +241,9 @@ void FormLabelLayout::ButtonPrinter_Click()
     if (const std::optional<std::string> printer = LabelPrinterCaption(session_)) {
         labelPrinter_->setText(platform::ToQString(*printer));
     }
+    // Labels are placed from the new printer's margins at once, so the
+    // minimums shown and checked must be its own.
+    DrawLabels();
     QApplication::restoreOverrideCursor();
 }
 
