@@ -67,6 +67,7 @@ int main(int argc, char** argv)
 
     wexonda::Mainscrn window(session, printer);
     prompts.SetParent(&window);
+    printer.SetDialogParent(&window);
     // Loaded before the configuration is read, and never unloaded.
     wexonda::FormConfiguration configuration(session, window);
     wexonda::ProgramWindows windows(session, window, configuration, platform::ProtectedStore());
