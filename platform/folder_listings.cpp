@@ -17,7 +17,7 @@ namespace platform {
 // Listed with the bare system calls: a directory stream adds three calls of
 // its own. The identity is taken before the listing, so an entry added
 // meanwhile makes the next use list the folder again.
-std::shared_ptr<FolderListings::Listing> FolderListings::list(const std::string& folder)
+std::shared_ptr<const FolderListings::Listing> FolderListings::list(const std::string& folder, FileIdentity& listed)
 {
     int fd;
     do {
@@ -31,7 +31,7 @@ std::shared_ptr<FolderListings::Listing> FolderListings::list(const std::string&
         ::close(fd);
         return nullptr;
     }
-    listing->identity = IdentityOf(status);
+    listed = IdentityOf(status);
 
     alignas(struct dirent64) char buffer[32768];
     for (;;) {
@@ -43,27 +43,15 @@ std::shared_ptr<FolderListings::Listing> FolderListings::list(const std::string&
             at += entry->d_reclen;
             const std::string_view name(entry->d_name);
             if (name == "." || name == "..") continue;
-            listing->entries.push_back(
+            listing->push_back(
                 Entry{UpperCaseAscii(name), std::string(name), entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN});
         }
     }
     ::close(fd);
-    std::sort(listing->entries.begin(), listing->entries.end(), [](const Entry& a, const Entry& b) {
+    std::sort(listing->begin(), listing->end(), [](const Entry& a, const Entry& b) {
         return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
     });
     return listing;
-}
-
-void FolderListings::keep(const std::string& folder, std::shared_ptr<Listing> listing)
-{
-    std::lock_guard lock(mutex_);
-    listing->lastUse = ++clock_;
-    listings_[folder] = std::move(listing);
-    if (listings_.size() <= kMaxFolders) return;
-    auto oldest = std::min_element(listings_.begin(), listings_.end(), [](const auto& a, const auto& b) {
-        return a.second->lastUse < b.second->lastUse;
-    });
-    listings_.erase(oldest);
 }
 
 std::optional<std::string> FolderListings::FindIgnoringCase(const std::string& folder, std::string_view name)
@@ -72,21 +60,20 @@ std::optional<std::string> FolderListings::FindIgnoringCase(const std::string& f
     FileIdentity now;
     if (FolderIdentity(folder, now)) {
         std::lock_guard lock(mutex_);
-        auto found = listings_.find(folder);
-        if (found != listings_.end() && found->second->identity == now) {
-            found->second->lastUse = ++clock_;
-            listing = found->second;
-        }
+        listing = listings_.Find(now);
     }
     if (!listing) {
-        std::shared_ptr<Listing> fresh = list(folder);
-        if (!fresh) return std::nullopt;
-        listing = fresh;
-        if (IsSettled(fresh->identity) && fresh->entries.size() <= kMaxEntries) keep(folder, fresh);
+        FileIdentity listed;
+        listing = list(folder, listed);
+        if (!listing) return std::nullopt;
+        if (listing->size() <= kMaxEntries) {
+            std::lock_guard lock(mutex_);
+            listings_.Keep(folder, listed, listing);
+        }
     }
 
     const std::string folded = UpperCaseAscii(name);
-    const std::vector<Entry>& entries = listing->entries;
+    const Listing& entries = *listing;
     auto at = std::lower_bound(entries.begin(), entries.end(), folded,
                                [](const Entry& entry, const std::string& key) { return entry.folded < key; });
     for (; at != entries.end() && at->folded == folded; ++at) {

@@ -3,25 +3,24 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/file_identity.h"
+#include "platform/kept_file.h"
 
 namespace platform {
 
 // A lookup resolves the same few missing names (a second photo, a biography,
 // the counts file) in the same folders over and over; a folder of hundreds
 // of pictures is then listed once instead of at every lookup. A listing is
-// taken again when the folder's identity changed (an entry added, removed or
-// renamed moves its modification time). Safe to use from several threads.
+// taken again when the folder is another version (an entry added, removed or
+// renamed moves its modification time), or the version listed had not yet
+// settled. Safe to use from several threads.
 class FolderListings {
 public:
     // The most folders kept (the least recently used go first), and the most
@@ -42,18 +41,12 @@ private:
         std::string name;
         bool linkOrUnknown = false;  // existence needs a look of its own
     };
-    struct Listing {
-        FileIdentity identity;
-        std::vector<Entry> entries;  // by folded, then name, in byte order
-        std::uint64_t lastUse = 0;
-    };
+    using Listing = std::vector<Entry>;  // by folded, then name, in byte order
 
-    static std::shared_ptr<Listing> list(const std::string& folder);
-    void keep(const std::string& folder, std::shared_ptr<Listing> listing);
+    static std::shared_ptr<const Listing> list(const std::string& folder, FileIdentity& listed);
 
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<Listing>> listings_;
-    std::uint64_t clock_ = 0;
+    std::mutex mutex_;  // guards listings_
+    KeptFiles<Listing> listings_{kMaxFolders};
 };
 
 }  // namespace platform

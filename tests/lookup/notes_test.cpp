@@ -1,6 +1,9 @@
 // The notes file: showing a callsign's blocks and saving them back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -214,13 +217,47 @@ TEST_F(NotesTest, FailedRewriteKeepsTheOldFile)
     EXPECT_NE(test.log.content.find(": File too large"), std::string::npos);
 }
 
+// Root writes into any folder by its power to override file permissions;
+// while this lives, that power is out of effect for the calling thread, so a
+// folder's mode holds for root as for any other user.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[CAP_DAC_OVERRIDE / 32].effective &= ~(1u << (CAP_DAC_OVERRIDE % 32));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
 TEST_F(NotesTest, UnwritableFolderKeepsNotesByteIdentical)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     const std::string before = "above\r\n-=-=>>W1AW\r\nold\r\n";
     WriteFile(notesFile(), before);
     ::chmod(test.Work().c_str(), 0555);
-    save("new");
+    {
+        WithoutPermissionOverride asAnyUser;
+        // The folder really refuses a new file, whoever runs the test.
+        const std::filesystem::path probe = test.Work() / "probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) ::close(fd);
+        ASSERT_LT(fd, 0) << "the folder took a new file";
+        EXPECT_FALSE(wexonda::SaveNotes(session(), "new", fixedNow()));
+    }
     ::chmod(test.Work().c_str(), 0755);
     EXPECT_EQ(ReadFile(notesFile()), before);
     EXPECT_FALSE(std::filesystem::exists(rewriteFile()));

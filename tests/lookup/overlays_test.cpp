@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_identity.h"
+#include "tests/support/file_age.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/lookup_fixture.h"
 #include "wexonda/lookup/lookup.h"
@@ -396,6 +398,68 @@ TEST_F(OverlayTest, UserFileChangesAreSeenByTheNextSearch)
         wexonda::SearchUserEdited(S(), "W1AW");
         EXPECT_EQ(State().fields[wexonda::FieldFirstName], c.firstName);
         EXPECT_EQ(State().fields[wexonda::FieldCallsign], c.firstName.empty() ? "" : "W1AW");
+    }
+}
+
+// A rewrite in place at the same size within the clock tick of the version
+// before leaves the file's identity as it was; the next lookup still shows
+// the new line.
+TEST_F(OverlayTest, SameSizeRewriteWithinTheTickIsSeenByTheNextLookup)
+{
+    WriteMain({"W1AW|197=20070101|184=MAIN"});
+    WriteFile(UserFile(), CrLfLines({Record("W1AW|197=20070301|184=ONE")}));
+    wexonda::LookupCall(S(), "W1AW");
+    ASSERT_EQ(State().fields[wexonda::FieldFirstName], "ONE");
+    ASSERT_TRUE(State().FromUserEdited);
+
+    platform::FileIdentity before;
+    ASSERT_TRUE(platform::RegularFileIdentity(UserFile(), before));
+    testing_support::RewriteInPlaceKeepingTime(UserFile(), CrLfLines({Record("W1AW|197=20070301|184=TWO")}));
+    platform::FileIdentity after;
+    ASSERT_TRUE(platform::RegularFileIdentity(UserFile(), after));
+    ASSERT_EQ(before, after);
+
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(State().fields[wexonda::FieldFirstName], "TWO");
+    EXPECT_TRUE(State().FromUserEdited);
+}
+
+// Another program writes to the file after a lookup read it (kept, as the
+// file had settled); removing a callsign's lines then keeps what it wrote
+// and brings back nothing it removed.
+TEST_F(OverlayTest, DeleteKeepsWhatAnotherWriterWroteAfterTheLastLookup)
+{
+    const std::string w1aw = Record("W1AW|197=20060101|184=OLD");
+    const std::string other = Record("K1ABC|184=A NAME MUCH LONGER THAN THE NEW LINES NEED");
+    const std::string shorter = Record("K1ABC|184=SHORT");
+    const std::string added = Record("N0NEW|184=ADDED");
+    // As long as other, so that the file keeps its size.
+    ASSERT_GT(other.size(), shorter.size() + added.size() + 2);
+    const std::string padded = added + std::string(other.size() - shorter.size() - added.size() - 2, 'x');
+    ASSERT_EQ(shorter.size() + padded.size() + 2, other.size());
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::string after;  // the file once W1AW's lines are removed
+    };
+    const Case cases[] = {
+        {"a line appended", [&] { AppendUser({"N0NEW|184=ADDED"}); }, CrLfLines({other, added})},
+        {"a line shortened and one added in its room, within the tick",
+         [&] { testing_support::RewriteInPlaceKeepingTime(UserFile(), CrLfLines({w1aw, shorter, padded})); },
+         CrLfLines({shorter, padded})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteMain({"W1AW|197=20070201|184=MAIN"});
+        WriteFile(UserFile(), CrLfLines({w1aw, other}));
+        testing_support::SetModifiedAgo(UserFile(), std::chrono::hours(1));
+        ts.prompts.answers = {platform::Answer::No};
+        wexonda::LookupCall(S(), "W1AW");
+        ASSERT_EQ(State().fields[wexonda::FieldFirstName], "OLD");
+
+        c.write();
+        EXPECT_TRUE(wexonda::DeleteUserRecord(S(), "W1AW"));
+        EXPECT_EQ(ReadFile(UserFile()), c.after);
     }
 }
 

@@ -3,10 +3,11 @@
 #include "wexonda/lookup/notes.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/file_identity.h"
 #include "platform/file_io.h"
 #include "platform/text_lines.h"
 #include "wexonda/base/log.h"
@@ -93,32 +94,26 @@ void PrintNotes(Session& session, std::string_view target, std::string& text)
 
     // Every display shows notes: the file is read and indexed once per
     // version, not at every display.
-    NotesIndex& index = session.lookup.notes;
-    platform::FileIdentity now;
-    const bool known = platform::RegularFileIdentity(found.path, now);
-    if (!index.valid || !known || now != index.identity) {
-        index.valid = false;
-        index.bytes.clear();
-        index.blocks.clear();
-        platform::FileRead file = platform::ReadWholeFile(found.path);
+    auto read = [&](const std::filesystem::path& path) -> std::shared_ptr<const NotesIndex> {
+        platform::FileRead file = platform::ReadWholeFile(path);
         if (!file) {
             WriteLog(session, "Could not read notes.txt");
-            return;
+            return nullptr;
         }
-        index.bytes.assign(file.Bytes());
-        IndexNotes(index);
-        // Taken before the reading: a change made meanwhile gives the file
-        // another identity, so the next display reads it again.
-        index.identity = now;
-        index.valid = known && platform::IsSettled(now);
-    }
+        auto made = std::make_shared<NotesIndex>();
+        made->bytes.assign(file.Bytes());
+        IndexNotes(*made);
+        return made;
+    };
+    const std::shared_ptr<const NotesIndex> index = session.lookup.notes.GetFile(found.path, read);
+    if (!index) return;
 
     const bool toDisplay = target == "DisplayText";
     const bool toNotesBox = target == "TextNotes";
     if (!toDisplay && !toNotesBox) return;
-    const auto blocks = index.blocks.find(session.lookup.fields[FieldCallsign]);
-    if (blocks == index.blocks.end()) return;
-    const std::string_view content = index.bytes;
+    const auto blocks = index->blocks.find(session.lookup.fields[FieldCallsign]);
+    if (blocks == index->blocks.end()) return;
+    const std::string_view content = index->bytes;
     for (const NotesIndex::Block& block : blocks->second) {
         if (toDisplay) text.append("\r\n---- NOTES ----\r\n\r\n");
         platform::ForEachLine(content.substr(block.begin, block.end - block.begin),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -25,8 +26,6 @@ constexpr std::string_view kDeleteQuestion =
     "There is a user-edited record for this callsign, but a newer record exists on the Wexonda CD-ROM.  "
     "Do you wish to delete the user-edited record and view the new one?";
 
-enum class UserFile { Read, Absent, Unreadable };
-
 // A line's callsign: from its second byte up to the first byte above 181 or
 // the line's end. Taken from the line as stored, so a line without tags
 // gives the same callsign to the search and to the removal.
@@ -45,38 +44,38 @@ void indexLastLines(UserEditedLines& lines)
     });
 }
 
-// "wexonda.usr" of the working directory as the lookup state holds it: read
-// again only when the file is another version than the one held (its
-// identity changed), so that a lookup costs one stat of it. Unreadable is
-// logged.
-UserFile readUserEdited(Session& session, std::filesystem::path* path = nullptr)
+// The whole file in one read, through a file slot, whose opening refuses
+// anything but a regular file without blocking on it. False (logged) when it
+// cannot be read.
+bool readWholeUserFile(Session& session, const std::filesystem::path& path, std::string& bytes)
 {
-    UserEditedLines& held = session.lookup.userEdited;
-    platform::DriveMap::Resolution found = session.services.drives.Resolve(kUserEditedFile);
-    if (found.status != platform::DriveMap::Status::Ok) return UserFile::Absent;
-    if (path != nullptr) *path = found.path;
-
-    FileIdentity now;
-    if (held.valid && RegularFileIdentity(found.path, now) && now == held.identity) return UserFile::Read;
-
-    held.valid = false;
-    held.bytes.clear();
-    held.lastLine.clear();
     FileSlot file;
-    if (!file.Open(found.path) || file.Size() > platform::kMaxWholeFileBytes) {
-        WriteLog(session, "!Could not read wexonda.usr");
-        return UserFile::Unreadable;
+    bool read = file.Open(path) && file.Size() <= platform::kMaxWholeFileBytes;
+    if (read) {
+        bytes.resize(static_cast<std::size_t>(file.Size()));
+        read = file.ReadAt(0, bytes.data(), bytes.size()) == bytes.size();
     }
-    held.bytes.resize(static_cast<std::size_t>(file.Size()));
-    if (file.ReadAt(0, held.bytes.data(), held.bytes.size()) != held.bytes.size()) {
-        held.bytes.clear();
+    if (!read) {
+        bytes.clear();
         WriteLog(session, "!Could not read wexonda.usr");
-        return UserFile::Unreadable;
     }
-    held.identity = file.Identity();
-    indexLastLines(held);
-    held.valid = true;
-    return UserFile::Read;
+    return read;
+}
+
+// "wexonda.usr" of the working directory as the lookup state keeps it: read
+// again only when the file is another version than the one kept, so that a
+// lookup costs one stat of it. Null when there is none or it cannot be read.
+std::shared_ptr<const UserEditedLines> readUserEdited(Session& session)
+{
+    platform::DriveMap::Resolution found = session.services.drives.Resolve(kUserEditedFile);
+    if (found.status != platform::DriveMap::Status::Ok) return nullptr;
+    return session.lookup.userEdited.GetFile(
+        found.path, [&](const std::filesystem::path& path) -> std::shared_ptr<const UserEditedLines> {
+            auto made = std::make_shared<UserEditedLines>();
+            if (!readWholeUserFile(session, path, made->bytes)) return nullptr;
+            indexLastLines(*made);
+            return made;
+        });
 }
 
 std::string_view lineCallsign(std::string_view line)
@@ -106,10 +105,8 @@ void applyLine(Session& session, const std::string& line, std::string_view calls
     if (date < state.fields[FieldProcessDate]) {
         platform::Answer answer = session.services.prompts.Ask(kDeleteQuestion, platform::Buttons::YesNo);
         if (answer == platform::Answer::Yes) {
-            // The callsign may point into the lines the removal reads again.
-            const std::string removed(callsign);
-            if (!DeleteUserRecord(session, removed)) {
-                session.services.prompts.Message("The edited record of " + removed +
+            if (!DeleteUserRecord(session, callsign)) {
+                session.services.prompts.Message("The edited record of " + std::string(callsign) +
                                                  " could not be removed from wexonda.usr.");
             }
             return;
@@ -148,15 +145,15 @@ void LookupSuppCall(Session& session, std::string_view call, std::string_view na
 
 void SearchUserEdited(Session& session, std::string_view call)
 {
-    if (readUserEdited(session) != UserFile::Read) return;
-    const UserEditedLines& held = session.lookup.userEdited;
+    const std::shared_ptr<const UserEditedLines> held = readUserEdited(session);
+    if (!held) return;
 
     // No line's callsign is empty or holds a byte above 181, so such a call
     // is simply never held.
-    auto found = held.lastLine.find(platform::UpperCaseAscii(call));
-    if (found == held.lastLine.end()) return;
+    auto found = held->lastLine.find(platform::UpperCaseAscii(call));
+    if (found == held->lastLine.end()) return;
 
-    std::string line = held.bytes.substr(found->second.offset, found->second.length);
+    std::string line = held->bytes.substr(found->second.offset, found->second.length);
     const std::string callsign(found->first);
     line.push_back(kRecordStart);
     applyLine(session, line, callsign);
@@ -174,16 +171,13 @@ void ApplyUserRecord(Session& session, std::string line)
 
 bool DeleteUserRecord(Session& session, std::string_view call)
 {
-    std::filesystem::path file;
-    switch (readUserEdited(session, &file)) {
-    case UserFile::Absent:
-        return true;
-    case UserFile::Unreadable:
-        return false;
-    case UserFile::Read:
-        break;
-    }
-    const std::string_view content = session.lookup.userEdited.bytes;
+    platform::DriveMap::Resolution found = session.services.drives.Resolve(kUserEditedFile);
+    if (found.status != platform::DriveMap::Status::Ok) return true;
+    // Read afresh, not from what the search keeps: a line another program
+    // wrote since is kept, one it removed does not come back.
+    std::string bytes;
+    if (!readWholeUserFile(session, found.path, bytes)) return false;
+    const std::string_view content = bytes;
 
     std::string kept;
     kept.reserve(content.size() + 2);
@@ -205,7 +199,7 @@ bool DeleteUserRecord(Session& session, std::string_view call)
     // Through the rewrite file beside it: a crash or a full disk leaves the
     // old file as it was.
     platform::FileWriteFailure failure;
-    if (!platform::WriteFileAtomically(file, kept, kRewriteFile, &failure)) {
+    if (!platform::WriteFileAtomically(found.path, kept, kRewriteFile, &failure)) {
         WriteLog(session, "!Could not rewrite wexonda.usr: " + platform::DescribeWriteFailure(failure));
         return false;
     }

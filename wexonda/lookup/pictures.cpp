@@ -2,10 +2,11 @@
 // each fitted to its box in the main window.
 #include "wexonda/lookup/pictures.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/cp1252.h"
-#include "platform/file_identity.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
@@ -79,21 +80,16 @@ bool findFile(Session& session, const std::string& systemPath, std::filesystem::
 // the list cannot be read.
 bool isListed(Session& session, const std::filesystem::path& listFile, std::string_view call)
 {
-    ListedPhotos& list = session.lookup.listedPhotos;
-    platform::FileIdentity now;
-    const bool known = platform::RegularFileIdentity(listFile, now);
-    if (!list.valid || !known || now != list.identity) {
-        list.valid = false;
-        list.calls.clear();
-        platform::FileRead file = platform::ReadWholeFile(listFile);
-        if (!file) return false;
-        platform::ForEachLine(file.Bytes(), [&](std::string_view line) { list.calls.insert(platform::UpperCaseAscii(line)); });
-        // Taken before the reading: a change made meanwhile gives the file
-        // another identity, so the next display reads it again.
-        list.identity = now;
-        list.valid = known && platform::IsSettled(now);
-    }
-    return list.calls.contains(platform::UpperCaseAscii(call));
+    auto read = [](const std::filesystem::path& path) -> std::shared_ptr<const ListedPhotos> {
+        platform::FileRead file = platform::ReadWholeFile(path);
+        if (!file) return nullptr;
+        auto made = std::make_shared<ListedPhotos>();
+        platform::ForEachLine(file.Bytes(),
+                              [&](std::string_view line) { made->calls.insert(platform::UpperCaseAscii(line)); });
+        return made;
+    };
+    const std::shared_ptr<const ListedPhotos> list = session.lookup.listedPhotos.GetFile(listFile, read);
+    return list && list->calls.contains(platform::UpperCaseAscii(call));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The photo list and the notes file as the record display last read them,
-// kept while each file stays the same version.
+// What the record display makes of the photo list and the notes file, kept
+// per version of each file (platform::KeptFiles).
 #pragma once
 
 #include <cstddef>
@@ -8,21 +8,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/file_identity.h"
-
 namespace wexonda {
 
 // "\ham0\photos\photos.txt": its lines in ASCII upper case.
 struct ListedPhotos {
-    bool valid = false;  // calls describe the file of identity
-    platform::FileIdentity identity;
     std::unordered_set<std::string> calls;
 };
 
 // "notes.txt": where each callsign's blocks lie in bytes.
 struct NotesIndex {
-    bool valid = false;  // bytes and blocks describe the file of identity
-    platform::FileIdentity identity;
     std::string bytes;
     struct Block {
         std::size_t begin = 0;  // the line after the header line

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kept_file.h"
 #include "wexonda/state/display_files.h"
 #include "wexonda/state/display_text.h"
 #include "wexonda/state/fields.h"
@@ -71,8 +72,8 @@ struct LookupState {
     std::string LastMapCountry;
 
     // The files every display reads, by file version.
-    ListedPhotos listedPhotos;
-    NotesIndex notes;
+    platform::KeptFiles<ListedPhotos> listedPhotos;
+    platform::KeptFiles<NotesIndex> notes;
 
     FileSlot dataSlot;
     FileSlot indexSlot;
@@ -94,7 +95,7 @@ struct LookupState {
     std::int64_t exactIndexPosition = 0;
     // Index files held in memory between lookups, by file version.
     FileImageCache indexImages;
-    UserEditedLines userEdited;
+    platform::KeptFiles<UserEditedLines> userEdited;
 
     DriveSearchView* driveSearchView = nullptr;  // nullptr: nothing shown
 };

@@ -1,18 +1,14 @@
-// The user-edited records file as a search last read it, kept while the file
-// stays the same version.
+// What a search makes of the user-edited records file, kept per version of
+// the file (platform::KeptFiles).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <unordered_map>
 
-#include "wexonda/state/file_slot.h"
-
 namespace wexonda {
 
 struct UserEditedLines {
-    bool valid = false;   // bytes and lastLine describe the file of identity
-    FileIdentity identity;
     std::string bytes;
     struct Line {
         std::size_t offset = 0;
