@@ -312,8 +312,8 @@ void BM_SearchIndexAndReadRecord(benchmark::State& state, std::size_t count, boo
     if (before >= 0 && peak >= before) state.counters["load_peak_MiB"] = static_cast<double>(peak - before) / 1024;
 
     CheckAndTime(state, data, missing, [&session](const std::string& call) {
-        const std::int64_t position = wexonda::SearchIndex(session, call);
-        return position > 0 ? wexonda::ReadRecordAt(session, position, call) : std::string();
+        const wexonda::IndexHit hit = wexonda::SearchIndex(session, call);
+        return hit.position > 0 ? wexonda::ReadRecordAt(session, hit, call) : std::string();
     });
 }
 

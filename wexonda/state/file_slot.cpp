@@ -131,26 +131,33 @@ std::shared_ptr<const std::string> FileImageCache::Find(const FileIdentity& iden
     return nullptr;
 }
 
-void FileImageCache::Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image)
+void FileImageCache::Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image, bool pinned)
 {
     if (!image) return;
-    for (Entry& entry : entries_) {
-        if (entry.identity == identity) {
-            entry.image = std::move(image);
-            entry.lastUse = ++clock_;
-            return;
-        }
+    if (pinned) {
+        for (Entry& entry : entries_) entry.pinned = false;
     }
-    entries_.push_back(Entry{identity, std::move(image), ++clock_});
+    auto kept = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.identity == identity; });
+    if (kept != entries_.end()) {
+        kept->image = std::move(image);
+        kept->lastUse = ++clock_;
+        kept->pinned = kept->pinned || pinned;
+        return;
+    }
+    entries_.push_back(Entry{identity, std::move(image), ++clock_, pinned});
     auto total = [&] {
         std::uint64_t bytes = 0;
         for (const Entry& entry : entries_) bytes += entry.image->size();
         return bytes;
     };
-    // The entry just kept always stays.
-    while (entries_.size() > 1 && (entries_.size() > kMaxEntries || total() > kMaxBytes)) {
-        auto oldest = std::min_element(entries_.begin(), entries_.end() - 1,
-                                       [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+    // The entry just kept and the pinned one always stay.
+    for (;;) {
+        if (entries_.size() <= kMaxEntries && total() <= kMaxBytes) return;
+        auto oldest = entries_.end();
+        for (auto entry = entries_.begin(); entry + 1 < entries_.end(); ++entry) {
+            if (!entry->pinned && (oldest == entries_.end() || entry->lastUse < oldest->lastUse)) oldest = entry;
+        }
+        if (oldest == entries_.end()) return;
         entries_.erase(oldest);
     }
 }

@@ -60,14 +60,15 @@ private:
 // What a reader made of a whole file (its bytes, or them arranged for a
 // search), kept by the file's identity so that an opening of the same
 // version takes it again. The least recently used go first when there are
-// more than kMaxEntries or they hold more than kMaxBytes.
+// more than kMaxEntries or they hold more than kMaxBytes; the one image kept
+// pinned goes only when another is pinned in its place.
 class FileImageCache {
 public:
     static constexpr std::size_t kMaxEntries = 16;
     static constexpr std::uint64_t kMaxBytes = std::uint64_t{256} << 20;
 
     std::shared_ptr<const std::string> Find(const FileIdentity& identity);
-    void Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image);
+    void Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image, bool pinned = false);
     std::size_t Count() const { return entries_.size(); }
 
 private:
@@ -75,6 +76,7 @@ private:
         FileIdentity identity;
         std::shared_ptr<const std::string> image;
         std::uint64_t lastUse = 0;
+        bool pinned = false;
     };
     std::vector<Entry> entries_;
     std::uint64_t clock_ = 0;

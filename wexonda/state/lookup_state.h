@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -87,13 +88,13 @@ struct LookupState {
         FileSlot index;
     };
     std::vector<std::unique_ptr<HeldUpdatePair>> heldUpdatePairs;
-    std::string slotsUpdatePair;  // "" when the slots hold no held pair
-    // The position SearchIndex last gave from an entry of the callsign
-    // itself, 0 after any other outcome: the record read then expects the
-    // record at its window's start and reads only the start first.
-    std::int64_t exactIndexPosition = 0;
+    std::string heldPairInSlots;  // the name of the held pair in the slots; "" for none
     // Index files held in memory between lookups, by file version.
     FileImageCache indexImages;
+    // Index file versions on a medium too slow to read whole (searched on
+    // the disk instead), and the longest the reading of one index may take.
+    std::vector<FileIdentity> indexesReadSlowly;
+    std::chrono::nanoseconds indexReadBudget = std::chrono::milliseconds(250);
     UserEditedLines userEdited;
 
     DriveSearchView* driveSearchView = nullptr;  // nullptr: nothing shown
