@@ -13,6 +13,17 @@ constexpr std::int64_t kSettleSeconds = 3;
 
 }  // namespace
 
+std::size_t FileIdentityHash::operator()(const FileIdentity& identity) const noexcept
+{
+    // The inode and the time tell files apart; the rest rarely differs.
+    std::uint64_t mix = identity.inode * 0x9E3779B97F4A7C15u;
+    mix ^= (identity.device + 0x632BE59BD9B4E019u) + (mix << 6) + (mix >> 2);
+    mix ^= static_cast<std::uint64_t>(identity.modifiedSeconds) * 0xC2B2AE3D27D4EB4Fu + (mix << 6) + (mix >> 2);
+    mix ^= static_cast<std::uint64_t>(identity.modifiedNanoseconds) + identity.size * 0x165667B19E3779F9u +
+           (mix << 6) + (mix >> 2);
+    return static_cast<std::size_t>(mix);
+}
+
 FileIdentity IdentityOf(const struct stat& status)
 {
     FileIdentity identity;

@@ -4,14 +4,18 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
 namespace platform {
 
-// A file replaced, rewritten in place or read from another medium differs in
-// at least one of these; so does a folder that gained, lost or renamed an
-// entry (its modification time moves).
+// A file replaced or read from another medium differs in at least one of
+// these. One rewritten in place differs in its size or its modification
+// time, except when the rewrite keeps the size and falls within the tick of
+// the file system's clock that stamped the version before (see IsSettled),
+// or its time is set back afterwards. The same holds for a folder that
+// gained, lost or renamed an entry.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -19,6 +23,11 @@ struct FileIdentity {
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
     bool operator==(const FileIdentity&) const = default;
+};
+
+// For keeping things by identity in hashed containers.
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& identity) const noexcept;
 };
 
 FileIdentity IdentityOf(const struct stat& status);
