@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/support/file_age.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
 #include "wexonda/base/scramble.h"
@@ -91,7 +92,8 @@ protected:
     // What the lookup holds in memory for the index in the slot.
     std::shared_ptr<const std::string> HeldIndex()
     {
-        return S().lookup.indexImages.Find(S().lookup.indexSlot.Identity());
+        const wexonda::LookupState& lookup = S().lookup;
+        return lookup.indexImageVersion == lookup.indexSlot.Identity() ? lookup.indexImage : nullptr;
     }
     void ClearLog() { ts.log.content.clear(); }
 
@@ -660,10 +662,9 @@ TEST_F(DatabaseFiles, FilesCutShortWhileOpen)
         {"index emptied: the opened version answers", "wexonda.idx", 0, false, k1abc, nullptr},
         {"index emptied, read on the disk", "wexonda.idx", 0, true, "", "!Could not read index line"},
     };
-    // A listed hit only changes how the window is read, never the record.
-    for (auto [scrambled, listed] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    for (bool scrambled : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (scrambled ? " scrambled" : " plain") + (listed ? " listed" : ""));
+            SCOPED_TRACE(std::string(c.name) + (scrambled ? " scrambled" : " plain"));
             mkdb::DatabaseOptions options;
             options.scrambled = scrambled;
             Write('D', SmallRecords(), options);
@@ -732,7 +733,9 @@ TEST_F(DatabaseFiles, IndexHeldInMemoryFollowsTheFile)
         EXPECT_EQ(Lookup("K1ABC"), "");
         EXPECT_EQ(Lookup("K1ABD"), Found(second[1]));
     }
-    // The unchanged file's opening takes what is held.
+    // A settled file's next opening takes what is held.
+    testing_support::SetModifiedAgo(Ham0('C') / "wexonda.idx", std::chrono::hours(24));
+    OpenOn("C:");
     const std::shared_ptr<const std::string> held = HeldIndex();
     ASSERT_TRUE(held);
     OpenOn("C:");
@@ -785,33 +788,25 @@ TEST_F(DatabaseFiles, IndexTooSlowToReadWholeIsSearchedOnTheDisk)
     EXPECT_EQ(Lookup("W9ZZZ"), Found(records.back()));
 }
 
-// The main pair's image stays while monthly images come and go.
-TEST(FileImageCache, PinnedImageOutlastsEveryOther)
+// The main pair's image stays while more monthly images come and go than
+// the monthly ones may keep.
+TEST_F(DatabaseFiles, MainIndexImageOutlastsTheMonthlyOnes)
 {
-    wexonda::FileImageCache cache;
-    auto identity = [](std::uint64_t inode) {
-        platform::FileIdentity id;
-        id.inode = inode;
-        return id;
-    };
-    auto image = [](char c) { return std::make_shared<const std::string>(10, c); };
-    cache.Keep(identity(1), image('m'), true);
-    for (std::uint64_t month = 100; month < 100 + 3 * wexonda::FileImageCache::kMaxEntries; ++month) {
-        cache.Keep(identity(month), image('u'));
-        ASSERT_TRUE(cache.Find(identity(month)));
+    Write('D', SmallRecords());
+    testing_support::SetModifiedAgo(Ham0('D') / "wexonda.idx", std::chrono::hours(24));
+    OpenOn("D:");
+    const std::shared_ptr<const std::string> main = HeldIndex();
+    ASSERT_TRUE(main);
+    for (int month = 1; month <= 20; ++month) {
+        const std::string name = std::to_string(200700 + month);
+        std::string error;
+        ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), name, {Rec("K" + name + "|184=ANN")}, &error)) << error;
+        testing_support::SetModifiedAgo(ts.Work() / (name + ".IDX"), std::chrono::hours(24));
+        ASSERT_TRUE(wexonda::OpenSuppFiles(S(), name));
+        ASSERT_TRUE(HeldIndex());
     }
-    EXPECT_EQ(cache.Count(), wexonda::FileImageCache::kMaxEntries);
-    ASSERT_TRUE(cache.Find(identity(1)));
-    EXPECT_EQ(*cache.Find(identity(1)), std::string(10, 'm'));
-    EXPECT_FALSE(cache.Find(identity(100)));
-
-    // A new main image takes the pin; the old one is a plain entry then.
-    cache.Keep(identity(2), image('n'), true);
-    for (std::uint64_t month = 200; month < 200 + wexonda::FileImageCache::kMaxEntries; ++month) {
-        cache.Keep(identity(month), image('u'));
-    }
-    EXPECT_TRUE(cache.Find(identity(2)));
-    EXPECT_FALSE(cache.Find(identity(1)));
+    OpenOn("D:");
+    EXPECT_EQ(HeldIndex(), main);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/number_text.h"
+#include "tests/support/file_age.h"
 #include "tests/support/lookup_fixture.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/database_files.h"
@@ -263,6 +264,33 @@ TEST_F(LookupCallTest, HeldUpdatePairsGoWhenTheirMonthLeaves)
     wexonda::LookupCall(S(), "W1AW");
     EXPECT_EQ(OpenDescriptors(ts.Work() / "200707"), 0);
     EXPECT_EQ(S().lookup.fields[wexonda::FieldFirstName], "HIRAM");
+}
+
+// A held month's index read moments after its file was written is read
+// again at the next opening, so a rewrite in place within the same tick, at
+// the same size and time, still shows. The record before W1AW fills the
+// whole record window read from its entry: an image of the first version
+// would miss W1AW.
+TEST_F(LookupCallTest, HeldMonthRewrittenInPlaceIsReadAgain)
+{
+    const std::string filler = "AB1A|197=20070301|184=" + std::string(7980, 'X');
+    WriteUpdate("200703", {"AA1A|197=20070301|184=A", filler, "W1AX|197=20070301|184=MONTH"});
+    std::filesystem::create_directories(ts.Work() / "second");
+    testing_support::WriteUpdatePair(ts.Work() / "second", "200703", {"AA1A|197=20070301|184=A", filler, "W1AW|197=20070301|184=MONTH"});
+    S().updates.UpdateFiles[3] = "200703";
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(S().lookup.fields[wexonda::FieldFirstName], "HIRAM");
+    ASSERT_EQ(S().lookup.heldUpdatePairs.size(), 1u);
+
+    for (const char* file : {"200703.DAT", "200703.IDX"}) {
+        const std::string second = testing_support::ReadFile(ts.Work() / "second" / file);
+        ASSERT_EQ(second.size(), std::filesystem::file_size(ts.Work() / file));
+        testing_support::RewriteInPlaceKeepingTime(ts.Work() / file, second);
+    }
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(S().lookup.fields[wexonda::FieldFirstName], "MONTH");
+    EXPECT_TRUE(S().lookup.FromUpdates);
+    EXPECT_EQ(S().lookup.heldUpdatePairs.size(), 1u);
 }
 
 TEST_F(LookupCallTest, NoMatchTextNamesTheCountry)

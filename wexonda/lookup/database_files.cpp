@@ -95,17 +95,22 @@ bool readSlowly(const LookupState& lookup, const FileIdentity& identity)
 }
 
 // The index search probes a line of every level of a binary search, so the
-// index is held in memory, arranged for it, while its file stays the same
-// version (the image cache revalidates it at every opening). An index too
-// large for that, or on a medium too slow to read it whole at once (a CD:
-// seconds for a large index, while the search itself reads some twenty
-// lines), is searched on the disk. The main pair's image is kept pinned, so
-// that the monthly ones never push it out. False when it cannot be read.
-bool loadIndexImage(LookupState& lookup, bool mainPair)
+// index is held in memory, arranged for it, and kept while its file stays
+// the same version. A version modified moments before it was read may have
+// changed since within the same identity: its image serves this opening
+// only. An index too large for that, or on a medium too slow to read it
+// whole at once (a CD: seconds for a large index, while the search itself
+// reads some twenty lines), is searched on the disk. month names the
+// monthly pair in the slots, "" for the main pair. False when the index
+// cannot be read.
+bool loadIndexImage(LookupState& lookup, std::string_view month)
 {
     const FileSlot& index = lookup.indexSlot;
     const FileIdentity& identity = index.Identity();
-    if (lookup.indexImages.Find(identity)) return true;
+    auto& images = month.empty() ? lookup.mainIndexImage : lookup.monthIndexImages;
+    lookup.indexImageVersion = identity;
+    lookup.indexImage = images.Find(identity);
+    if (lookup.indexImage) return true;
     if (index.Size() > kMaxIndexImageBytes) return true;
     const std::uint64_t count = index.Size() / kIndexLineLength;
     if (count == 0 || readSlowly(lookup, identity)) return true;
@@ -135,7 +140,8 @@ bool loadIndexImage(LookupState& lookup, bool mainPair)
         return true;
     }
     if (!order) return false;
-    lookup.indexImages.Keep(identity, std::move(order), mainPair);
+    images.Keep(month, identity, order);
+    lookup.indexImage = std::move(order);
     return true;
 }
 
@@ -216,7 +222,7 @@ OpenResult OpenPair(Session& session)
     WriteLog(session, "Open wexonda.idx");
     if (lookup.indexSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.idx") !=
             FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup, true)) {
+        !loadIndexImage(lookup, "")) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         return OpenResult::Failed;
@@ -321,6 +327,7 @@ void CloseFiles(Session& session)
     }
     lookup.dataSlot.Close();
     lookup.indexSlot.Close();
+    lookup.indexImage.reset();
 }
 
 void LetGoOfLeftUpdatePairs(Session& session)
@@ -344,11 +351,11 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     const platform::DriveMap& drives = session.services.drives;
     const std::string dataPath = std::string(name) + ".DAT";
     const std::string indexPath = std::string(name) + ".IDX";
-    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup, false)) return true;
+    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup, name)) return true;
     CloseFiles(session);
     const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, dataPath) == FileSlot::DriveOpen::Opened;
     if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup, false)) {
+        !loadIndexImage(lookup, name)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         WriteLog(session, "!Could not open update file " + std::string(name));
@@ -375,8 +382,9 @@ IndexHit SearchIndex(Session& session, std::string_view call)
     }
 
     // Lines come from the index held in memory, else from the disk.
+    const LookupState& lookup = session.lookup;
     const std::shared_ptr<const std::string> image =
-        index.IsOpen() ? session.lookup.indexImages.Find(index.Identity()) : nullptr;
+        index.IsOpen() && lookup.indexImageVersion == index.Identity() ? lookup.indexImage : nullptr;
     std::optional<SearchOrder> order;
     if (image) order.emplace(*image, lines);
     std::uint64_t slot = 1;  // the probe's slot in the search order

@@ -1,5 +1,5 @@
 // A file slot over a POSIX descriptor (read-only, regular files only, read
-// with pread) and the cache of whole-file images.
+// with pread).
 #include "wexonda/state/file_slot.h"
 
 #include <fcntl.h>
@@ -118,48 +118,6 @@ std::size_t FileSlot::ReadAt(std::uint64_t offset, char* buffer, std::size_t n) 
 {
     if (fd_ < 0 || n == 0) return 0;
     return readFully(fd_, offset, buffer, n);
-}
-
-std::shared_ptr<const std::string> FileImageCache::Find(const FileIdentity& identity)
-{
-    for (Entry& entry : entries_) {
-        if (entry.identity == identity) {
-            entry.lastUse = ++clock_;
-            return entry.image;
-        }
-    }
-    return nullptr;
-}
-
-void FileImageCache::Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image, bool pinned)
-{
-    if (!image) return;
-    if (pinned) {
-        for (Entry& entry : entries_) entry.pinned = false;
-    }
-    auto kept = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.identity == identity; });
-    if (kept != entries_.end()) {
-        kept->image = std::move(image);
-        kept->lastUse = ++clock_;
-        kept->pinned = kept->pinned || pinned;
-        return;
-    }
-    entries_.push_back(Entry{identity, std::move(image), ++clock_, pinned});
-    auto total = [&] {
-        std::uint64_t bytes = 0;
-        for (const Entry& entry : entries_) bytes += entry.image->size();
-        return bytes;
-    };
-    // The entry just kept and the pinned one always stay.
-    for (;;) {
-        if (entries_.size() <= kMaxEntries && total() <= kMaxBytes) return;
-        auto oldest = entries_.end();
-        for (auto entry = entries_.begin(); entry + 1 < entries_.end(); ++entry) {
-            if (!entry->pinned && (oldest == entries_.end() || entry->lastUse < oldest->lastUse)) oldest = entry;
-        }
-        if (oldest == entries_.end()) return;
-        entries_.erase(oldest);
-    }
 }
 
 }  // namespace wexonda

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kept_file.h"
 #include "wexonda/state/display_files.h"
 #include "wexonda/state/display_text.h"
 #include "wexonda/state/fields.h"
@@ -89,8 +90,15 @@ struct LookupState {
     };
     std::vector<std::unique_ptr<HeldUpdatePair>> heldUpdatePairs;
     std::string heldPairInSlots;  // the name of the held pair in the slots; "" for none
-    // Index files held in memory between lookups, by file version.
-    FileImageCache indexImages;
+    // The index in the slot arranged for its search (search_order.h), and
+    // the version of the file it was made of; null when the index is
+    // searched on the disk.
+    std::shared_ptr<const std::string> indexImage;
+    FileIdentity indexImageVersion;
+    // Those images kept between lookups, by file version: the main pair's
+    // apart, so that the monthly ones never push it out.
+    platform::KeptFiles<std::string, platform::ChargeSize> mainIndexImage{1};
+    platform::KeptFiles<std::string, platform::ChargeSize> monthIndexImages{16, std::uint64_t{256} << 20};
     // Index file versions on a medium too slow to read whole (searched on
     // the disk instead), and the longest the reading of one index may take.
     std::vector<FileIdentity> indexesReadSlowly;
