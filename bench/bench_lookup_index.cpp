@@ -202,6 +202,11 @@ bool EnsureDatabase(const fs::path& root, const std::vector<std::string>& record
     mkdb::DatabaseOptions options;
     options.scrambled = true;
     if (!mkdb::WriteDatabase(ham0, records, options, error)) return false;
+    // Dated in the past, as on a CD: its index image is kept from the first
+    // opening on.
+    for (const char* file : {"wexonda.dat", "wexonda.idx"}) {
+        fs::last_write_time(ham0 / file, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    }
     std::ofstream out(stamp, std::ios::binary | std::ios::trunc);
     out << fingerprint;
     return static_cast<bool>(out);
