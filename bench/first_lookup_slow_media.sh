@@ -42,7 +42,9 @@ mkfs.ext4 -q -F "$work/cd.img"
 device=$(losetup --find --show --direct-io=on "$work/cd.img")
 mkdir "$work/mnt"
 mount -o noatime "$device" "$work/mnt"
-cp -r "$work/db/ham0" "$work/mnt/"
+# Dated in the past, as the files of a CD are.
+touch -d '2 days ago' "$work"/db/ham0/*
+cp -rp "$work/db/ham0" "$work/mnt/"
 sync
 majmin=$(lsblk -ndo MAJ:MIN "$device" | tr -d ' ')
 
