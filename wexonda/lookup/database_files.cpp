@@ -116,7 +116,9 @@ bool loadIndexImage(LookupState& lookup, std::string_view month)
     if (count == 0 || readSlowly(lookup, identity)) return true;
 
     // After every block the time the whole read would take at the pace so
-    // far; the pace of the medium shows from the first block on.
+    // far. The first read of a cold local disk waits for the disk before its
+    // read-ahead gets going, so the pace counts once the reading has taken a
+    // tenth of the budget; a CD's first block alone takes longer than that.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const double budget = std::chrono::duration<double>(lookup.indexReadBudget).count();
@@ -128,7 +130,7 @@ bool loadIndexImage(LookupState& lookup, std::string_view month)
         done += n;
         if (done == count) return true;
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        tooSlow = elapsed / static_cast<double>(done) * static_cast<double>(count) >= budget;
+        tooSlow = elapsed >= budget / 10 && elapsed / static_cast<double>(done) * static_cast<double>(count) >= budget;
         return !tooSlow;
     };
     std::shared_ptr<const std::string> order = BuildSearchOrder(count, kImageBlockLines, read);
