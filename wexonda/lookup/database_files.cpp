@@ -119,17 +119,19 @@ bool loadIndexImage(LookupState& lookup, std::string_view month)
     // far. The first read of a cold local disk waits for the disk before its
     // read-ahead gets going, so the pace counts once the reading has taken a
     // tenth of the budget; a CD's first block alone takes longer than that.
+    // Only the reads are timed: the medium's pace, not the processor's.
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
     const double budget = std::chrono::duration<double>(lookup.indexReadBudget).count();
     std::uint64_t done = 0;
+    double elapsed = 0;
     bool tooSlow = false;
     auto read = [&](std::uint64_t first, std::uint64_t n, char* into) {
         const auto want = static_cast<std::size_t>(n * kIndexLineLength);
+        const Clock::time_point start = Clock::now();
         if (index.ReadAt(first * kIndexLineLength, into, want) != want) return false;
+        elapsed += std::chrono::duration<double>(Clock::now() - start).count();
         done += n;
         if (done == count) return true;
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         tooSlow = elapsed >= budget / 10 && elapsed / static_cast<double>(done) * static_cast<double>(count) >= budget;
         return !tooSlow;
     };
