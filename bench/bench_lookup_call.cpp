@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -114,6 +115,13 @@ Data Prepare()
         }
         if (!list.flush()) Fail("cannot write " + callList.string());
         list.close();
+        // Dated in the past, as on a disk the user was sent: what the lookup
+        // reads of them is kept from the first run on.
+        for (const fs::path& folder : {ham0, work}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(24));
+            }
+        }
         std::ofstream(stamp, std::ios::binary) << "complete\r\n";
     }
 

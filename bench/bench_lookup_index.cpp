@@ -202,6 +202,11 @@ bool EnsureDatabase(const fs::path& root, const std::vector<std::string>& record
     mkdb::DatabaseOptions options;
     options.scrambled = true;
     if (!mkdb::WriteDatabase(ham0, records, options, error)) return false;
+    // Dated in the past, as on a CD: its index image is kept from the first
+    // opening on.
+    for (const char* file : {"wexonda.dat", "wexonda.idx"}) {
+        fs::last_write_time(ham0 / file, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    }
     std::ofstream out(stamp, std::ios::binary | std::ios::trunc);
     out << fingerprint;
     return static_cast<bool>(out);
@@ -312,8 +317,8 @@ void BM_SearchIndexAndReadRecord(benchmark::State& state, std::size_t count, boo
     if (before >= 0 && peak >= before) state.counters["load_peak_MiB"] = static_cast<double>(peak - before) / 1024;
 
     CheckAndTime(state, data, missing, [&session](const std::string& call) {
-        const std::int64_t position = wexonda::SearchIndex(session, call);
-        return position > 0 ? wexonda::ReadRecordAt(session, position, call) : std::string();
+        const wexonda::IndexHit hit = wexonda::SearchIndex(session, call);
+        return hit.position > 0 ? wexonda::ReadRecordAt(session, hit, call) : std::string();
     });
 }
 

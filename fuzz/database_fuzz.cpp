@@ -92,11 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (state.dataSlot.IsOpen() && state.indexSlot.IsOpen()) {
         CheckSlotReads(state.dataSlot, dataFile, parts[3]);
         CheckSlotReads(state.indexSlot, index, parts[3].substr(std::min<std::size_t>(parts[3].size(), 16)));
-        const std::int64_t position = SearchIndex(session, call);
-        FUZZ_CHECK(position >= 0);
-        if (position > 0) {
-            const std::string record = ReadRecordAt(session, position, call);
-            CheckRecord(record, Plain(dataFile, state.ScrambledData), position, call);
+        const IndexHit hit = SearchIndex(session, call);
+        FUZZ_CHECK(hit.position >= 0);
+        FUZZ_CHECK(hit.position > 0 || !hit.listed);
+        if (hit.position > 0) {
+            const std::string record = ReadRecordAt(session, hit, call);
+            CheckRecord(record, Plain(dataFile, state.ScrambledData), hit.position, call);
+            // Whether the window's start is read first never changes the record.
+            FUZZ_CHECK(ReadRecordAt(session, IndexHit{hit.position, !hit.listed}, call) == record);
         }
     }
 
@@ -105,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::WriteBytes(test.Work() / "200701.DAT", dataFile);
     if (OpenSuppFiles(session, "200701")) {
         FUZZ_CHECK(state.ScrambledData);
-        const std::int64_t position = SearchIndex(session, call);
-        if (position > 0) CheckRecord(ReadRecordAt(session, position, call), Plain(dataFile, true), position, call);
+        const IndexHit hit = SearchIndex(session, call);
+        if (hit.position > 0) CheckRecord(ReadRecordAt(session, hit, call), Plain(dataFile, true), hit.position, call);
     }
     LookupSuppCall(session, call, "200701");
     for (int tag = kFirstTag; tag <= kLastTag; ++tag) FUZZ_CHECK(!fuzzing::HasTagByte(state.fields[tag]));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/support/file_age.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
 #include "wexonda/base/scramble.h"
@@ -84,14 +85,15 @@ protected:
     }
     std::string Lookup(std::string_view call)
     {
-        std::int64_t position = wexonda::SearchIndex(S(), call);
-        return position > 0 ? wexonda::ReadRecordAt(S(), position, call) : std::string();
+        const wexonda::IndexHit hit = wexonda::SearchIndex(S(), call);
+        return hit.position > 0 ? wexonda::ReadRecordAt(S(), hit, call) : std::string();
     }
     Lines Log() const { return ts.log.Lines(); }
     // What the lookup holds in memory for the index in the slot.
     std::shared_ptr<const std::string> HeldIndex()
     {
-        return S().lookup.indexImages.Find(S().lookup.indexSlot.Identity());
+        const wexonda::LookupState& lookup = S().lookup;
+        return lookup.indexImageVersion == lookup.indexSlot.Identity() ? lookup.indexImage : nullptr;
     }
     void ClearLog() { ts.log.content.clear(); }
 
@@ -133,7 +135,13 @@ TEST_F(DatabaseFiles, SearchAndReadTable)
         EXPECT_EQ(S().lookup.ScrambledData, scrambled);
         EXPECT_EQ(ReadFile(Ham0('D') / "wexonda.dat")[0], scrambled ? '\xB6' : '\xB5');
 
-        for (const std::string& record : SmallRecords()) EXPECT_EQ(Lookup(mkdb::CallOf(record)), Found(record));
+        for (const std::string& record : SmallRecords()) {
+            EXPECT_EQ(Lookup(mkdb::CallOf(record)), Found(record));
+            // The lowest key is line 0's, never compared: its record is found
+            // from the entry before every key.
+            const std::string call = mkdb::CallOf(record);
+            EXPECT_EQ(wexonda::SearchIndex(S(), call).listed, call != "AA1A") << call;
+        }
         struct Miss {
             const char* call;
             const char* why;
@@ -143,13 +151,14 @@ TEST_F(DatabaseFiles, SearchAndReadTable)
                           Miss{"K1ABCD", "a key is a prefix of it"}}) {
             SCOPED_TRACE(miss.why);
             EXPECT_EQ(Lookup(miss.call), "");
+            EXPECT_FALSE(wexonda::SearchIndex(S(), miss.call).listed);
         }
         // The last line is the window for everything above every key.
         std::string index = ReadFile(Ham0('D') / "wexonda.idx");
         long long lastPosition = std::stoll(index.substr(index.size() - 12, 10));
-        EXPECT_EQ(wexonda::SearchIndex(S(), "ZZ9Z"), lastPosition - 5);
-        EXPECT_EQ(wexonda::SearchIndex(S(), "W9ZZZ"), lastPosition - 5);
-        EXPECT_EQ(wexonda::SearchIndex(S(), "A"), 1);
+        EXPECT_EQ(wexonda::SearchIndex(S(), "ZZ9Z").position, lastPosition - 5);
+        EXPECT_EQ(wexonda::SearchIndex(S(), "W9ZZZ").position, lastPosition - 5);
+        EXPECT_EQ(wexonda::SearchIndex(S(), "A").position, 1);
     }
 }
 
@@ -189,14 +198,14 @@ TEST_F(DatabaseFiles, SearchLogsEveryProbe)
     std::string index = IndexLine("AA1A", 6) + IndexLine("K1ABC", 11) + IndexLine("W1AW", 30);
     OpenRaw("\xB5" "AA1A\xB5K1ABC\xB6" "G", index);
     ClearLog();
-    EXPECT_EQ(wexonda::SearchIndex(S(), "W1AW"), 25);
+    EXPECT_EQ(wexonda::SearchIndex(S(), "W1AW").position, 25);
     const std::string line1 = "r:" + IndexLine("K1ABC", 11).substr(0, 24);
     const std::string line2 = "r:" + IndexLine("W1AW", 30).substr(0, 24);
     EXPECT_EQ(line1, "r:K1ABC" + std::string(17, ' ') + "11");
     EXPECT_EQ(Log(), (Lines{"upperlimit:  3", line1, "W1AWK1ABC", line2, "W1AWW1AW"}));
 
     ClearLog();
-    EXPECT_EQ(wexonda::SearchIndex(S(), "AA"), 1);
+    EXPECT_EQ(wexonda::SearchIndex(S(), "AA").position, 1);
     EXPECT_EQ(Log(), (Lines{"upperlimit:  3", line1, "AAK1ABC"}));
 }
 
@@ -204,14 +213,14 @@ TEST_F(DatabaseFiles, IndexLineFields)
 {
     // Key padded to 13 characters, a blank, then the position with blanks in front.
     OpenRaw("\xB5" "AA1A", IndexLine("AA1A", 6) + "K1ABC        " + " " + "     12345" + "\r\n");
-    EXPECT_EQ(wexonda::SearchIndex(S(), "K1ABC"), 12340);
+    EXPECT_EQ(wexonda::SearchIndex(S(), "K1ABC").position, 12340);
     // Leading blanks of a line are ignored before the key is cut.
     OpenRaw("\xB5" "AA1A", IndexLine("AA1A", 6) + Raw24("   K1ABC" + std::string(9, ' ') + "77"));
-    EXPECT_EQ(wexonda::SearchIndex(S(), "K1ABC"), 72);
+    EXPECT_EQ(wexonda::SearchIndex(S(), "K1ABC").position, 72);
     // A partial line after the complete ones is not searched.
     OpenRaw("\xB5" "AA1A", IndexLine("AA1A", 6) + IndexLine("K1ABC", 100) + "ZZ9ZZ        ");
     ClearLog();
-    EXPECT_EQ(wexonda::SearchIndex(S(), "ZZ9ZZ"), 95);
+    EXPECT_EQ(wexonda::SearchIndex(S(), "ZZ9ZZ").position, 95);
     EXPECT_EQ(Log().front(), "upperlimit:  2.5");
 }
 
@@ -236,7 +245,7 @@ TEST_F(DatabaseFiles, GarbageIndexLinesGiveNoRecord)
         SCOPED_TRACE(c.name);
         OpenRaw("\xB5" "AA1A\xB5K1ABC\xB5W1AW", c.index);
         ClearLog();
-        EXPECT_EQ(wexonda::SearchIndex(S(), c.call), 0);
+        EXPECT_EQ(wexonda::SearchIndex(S(), c.call).position, 0);
         EXPECT_EQ(Log().back().rfind("!No record position in index line", 0), 0u) << Log().back();
         for (const std::string& line : Log()) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
     }
@@ -264,7 +273,7 @@ TEST_F(DatabaseFiles, IndexWithoutACompleteLine)
     for (std::string index : {std::string(), std::string("AA1A           ")}) {
         OpenRaw("\xB5" "AA1A", index);
         ClearLog();
-        EXPECT_EQ(wexonda::SearchIndex(S(), "AA1A"), 0);
+        EXPECT_EQ(wexonda::SearchIndex(S(), "AA1A").position, 0);
         EXPECT_EQ(Log().back(), "!The index holds no complete line");
     }
 }
@@ -275,11 +284,11 @@ TEST_F(DatabaseFiles, WindowOutsideTheDataFile)
     ClearLog();
     EXPECT_EQ(Lookup("K1ABC"), "");  // position 95 is past the 11 bytes
     EXPECT_EQ(Log().back(), "!Record position outside the data file: 95");
-    EXPECT_EQ(wexonda::ReadRecordAt(S(), 12, "K1ABC"), "");
-    EXPECT_EQ(wexonda::ReadRecordAt(S(), 0, "K1ABC"), "");
+    EXPECT_EQ(wexonda::ReadRecordAt(S(), {12}, "K1ABC"), "");
+    EXPECT_EQ(wexonda::ReadRecordAt(S(), {0}, "K1ABC"), "");
     // The last byte alone is a window of one byte.
-    EXPECT_EQ(wexonda::ReadRecordAt(S(), 11, "C"), "");
-    EXPECT_EQ(wexonda::ReadRecordAt(S(), 6, "K1ABC"), "K1ABC\xB5");
+    EXPECT_EQ(wexonda::ReadRecordAt(S(), {11}, "C"), "");
+    EXPECT_EQ(wexonda::ReadRecordAt(S(), {6}, "K1ABC"), "K1ABC\xB5");
 }
 
 TEST_F(DatabaseFiles, WindowWithoutARecordStart)
@@ -347,9 +356,10 @@ TEST_F(DatabaseFiles, WindowEdgesNeverMatchPartOfACallsign)
         {"record cut by the window", filler + std::string(7987, 'x') + "\xB5W1AW\xB6" "EXTRA", 1, "W1AW",
          "W1AW\xB6" "E\xB5", "!Record cut at the end of its window: W1AW"},
     };
-    for (bool scrambled : {false, true}) {
+    // A listed hit only changes how the window is read, never the record.
+    for (auto [scrambled, listed] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (scrambled ? " scrambled" : " plain"));
+            SCOPED_TRACE(std::string(c.name) + (scrambled ? " scrambled" : " plain") + (listed ? " listed" : ""));
             std::string data = c.data;
             if (scrambled) wexonda::ScrambleBytes(data.data(), data.size(), 1);
             WriteFile(Ham0('D') / "wexonda.dat", data);
@@ -357,7 +367,7 @@ TEST_F(DatabaseFiles, WindowEdgesNeverMatchPartOfACallsign)
             OpenOn("D:");
             S().lookup.ScrambledData = scrambled;  // not every case starts with 181
             ClearLog();
-            EXPECT_EQ(wexonda::ReadRecordAt(S(), c.position, c.call), c.want);
+            EXPECT_EQ(wexonda::ReadRecordAt(S(), {c.position, listed}, c.call), c.want);
             if (c.logLine != nullptr) {
                 ASSERT_FALSE(Log().empty());
                 EXPECT_EQ(Log().back(), c.logLine);
@@ -723,7 +733,9 @@ TEST_F(DatabaseFiles, IndexHeldInMemoryFollowsTheFile)
         EXPECT_EQ(Lookup("K1ABC"), "");
         EXPECT_EQ(Lookup("K1ABD"), Found(second[1]));
     }
-    // The unchanged file's opening takes what is held.
+    // A settled file's next opening takes what is held.
+    testing_support::SetModifiedAgo(Ham0('C') / "wexonda.idx", std::chrono::hours(24));
+    OpenOn("C:");
     const std::shared_ptr<const std::string> held = HeldIndex();
     ASSERT_TRUE(held);
     OpenOn("C:");
@@ -736,6 +748,65 @@ TEST_F(DatabaseFiles, EmptyUpdateDataFileGivesNoRecord)
     WriteFile(ts.Work() / "200801.IDX", IndexLine("K1ABC", 6));
     ASSERT_TRUE(wexonda::OpenSuppFiles(S(), "200801"));
     EXPECT_EQ(Lookup("K1ABC"), "");
+}
+
+// An index on a medium too slow to read whole in a moment (a CD) is searched
+// on the disk, as long as it is that version; a reading that fast enough
+// media finish is held. No reading meets a budget of nothing.
+TEST_F(DatabaseFiles, IndexTooSlowToReadWholeIsSearchedOnTheDisk)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 6000; ++i) records.push_back(Rec("W" + std::to_string(100000 + i) + "|184=ANN"));
+    Write('D', records);
+    S().lookup.indexReadBudget = std::chrono::nanoseconds(0);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        OpenOn("D:");
+        EXPECT_FALSE(HeldIndex());
+        EXPECT_EQ(S().lookup.indexesReadSlowly.size(), 1u);
+        for (const std::size_t k : {std::size_t{0}, std::size_t{2999}, std::size_t{5999}}) {
+            EXPECT_EQ(Lookup(mkdb::CallOf(records[k])), Found(records[k]));
+        }
+        EXPECT_EQ(Lookup("W1"), "");
+        EXPECT_EQ(Lookup("W2"), "");
+        // The remembered version is not tried again, whatever the budget.
+        S().lookup.indexReadBudget = std::chrono::seconds(60);
+    }
+    // A small index is read in one block, before any pace shows.
+    Write('C', SmallRecords());
+    S().lookup.indexReadBudget = std::chrono::nanoseconds(0);
+    OpenOn("C:");
+    EXPECT_TRUE(HeldIndex());
+
+    // Another version is tried afresh.
+    records.pop_back();
+    records.push_back(Rec("W9ZZZ|184=NEW"));
+    Write('D', records);
+    S().lookup.indexReadBudget = std::chrono::seconds(60);
+    OpenOn("D:");
+    ASSERT_TRUE(HeldIndex());
+    EXPECT_EQ(Lookup("W9ZZZ"), Found(records.back()));
+}
+
+// The main pair's image stays while more monthly images come and go than
+// the monthly ones may keep.
+TEST_F(DatabaseFiles, MainIndexImageOutlastsTheMonthlyOnes)
+{
+    Write('D', SmallRecords());
+    testing_support::SetModifiedAgo(Ham0('D') / "wexonda.idx", std::chrono::hours(24));
+    OpenOn("D:");
+    const std::shared_ptr<const std::string> main = HeldIndex();
+    ASSERT_TRUE(main);
+    for (int month = 1; month <= 20; ++month) {
+        const std::string name = std::to_string(200700 + month);
+        std::string error;
+        ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), name, {Rec("K" + name + "|184=ANN")}, &error)) << error;
+        testing_support::SetModifiedAgo(ts.Work() / (name + ".IDX"), std::chrono::hours(24));
+        ASSERT_TRUE(wexonda::OpenSuppFiles(S(), name));
+        ASSERT_TRUE(HeldIndex());
+    }
+    OpenOn("D:");
+    EXPECT_EQ(HeldIndex(), main);
 }
 
 }  // namespace

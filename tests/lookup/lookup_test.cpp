@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/number_text.h"
+#include "tests/support/file_age.h"
 #include "tests/support/lookup_fixture.h"
 #include "wexonda/lookup/country.h"
 #include "wexonda/lookup/database_files.h"
@@ -71,7 +72,7 @@ protected:
     std::string IndexSearchLine(std::string_view call)
     {
         wexonda::OpenFiles(S());
-        std::int64_t position = wexonda::SearchIndex(S(), call);
+        const std::int64_t position = wexonda::SearchIndex(S(), call).position;
         S().lookup.dataSlot.Close();
         S().lookup.indexSlot.Close();
         return "log:Finished index search: " + platform::GeneralNumberText(static_cast<double>(position));
@@ -219,6 +220,77 @@ TEST_F(LookupCallTest, SearchesExactlyTheListedUpdateFilesOldestFirst)
     EXPECT_TRUE(S().lookup.FromUpdates);
     EXPECT_FALSE(S().lookup.dataSlot.IsOpen());
     EXPECT_FALSE(S().lookup.indexSlot.IsOpen());
+}
+
+// How many descriptors of this process are open on files whose names start
+// with prefix, deleted ones included.
+int OpenDescriptors(const std::filesystem::path& prefix)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.native().rfind(prefix.native(), 0) == 0) ++count;
+    }
+    return count;
+}
+
+// A month the update status no longer lists is let go at the end of the
+// lookup, its files deleted or not; the months still listed stay held.
+TEST_F(LookupCallTest, HeldUpdatePairsGoWhenTheirMonthLeaves)
+{
+    for (const char* name : {"200703", "200705", "200707"}) WriteUpdate(name, {"W1AW|197=20070301|184=MONTH"});
+    S().updates.UpdateFiles[3] = "200703";
+    S().updates.UpdateFiles[5] = "200705";
+    S().updates.UpdateFiles[7] = "200707";
+    wexonda::LookupCall(S(), "W1AW");
+    for (const char* name : {"200703", "200705", "200707"}) EXPECT_EQ(OpenDescriptors(ts.Work() / name), 2) << name;
+
+    // A newer status drops two months and deletes the files of one.
+    std::filesystem::remove(ts.Work() / "200703.DAT");
+    std::filesystem::remove(ts.Work() / "200703.IDX");
+    S().updates.UpdateFiles[3].clear();
+    S().updates.UpdateFiles[5].clear();
+    wexonda::LookupCall(S(), "K1ABC");
+    EXPECT_EQ(OpenDescriptors(ts.Work() / "200703"), 0);
+    EXPECT_EQ(OpenDescriptors(ts.Work() / "200705"), 0);
+    EXPECT_EQ(OpenDescriptors(ts.Work() / "200707"), 2);
+    ASSERT_EQ(S().lookup.heldUpdatePairs.size(), 1u);
+    EXPECT_EQ(S().lookup.heldUpdatePairs[0]->name, "200707");
+
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(S().lookup.fields[wexonda::FieldFirstName], "MONTH");
+    S().updates.UpdateFiles[7].clear();
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(OpenDescriptors(ts.Work() / "200707"), 0);
+    EXPECT_EQ(S().lookup.fields[wexonda::FieldFirstName], "HIRAM");
+}
+
+// A held month's index read moments after its file was written is read
+// again at the next opening, so a rewrite in place within the same tick, at
+// the same size and time, still shows. The record before W1AW fills the
+// whole record window read from its entry: an image of the first version
+// would miss W1AW.
+TEST_F(LookupCallTest, HeldMonthRewrittenInPlaceIsReadAgain)
+{
+    const std::string filler = "AB1A|197=20070301|184=" + std::string(7980, 'X');
+    WriteUpdate("200703", {"AA1A|197=20070301|184=A", filler, "W1AX|197=20070301|184=MONTH"});
+    std::filesystem::create_directories(ts.Work() / "second");
+    testing_support::WriteUpdatePair(ts.Work() / "second", "200703", {"AA1A|197=20070301|184=A", filler, "W1AW|197=20070301|184=MONTH"});
+    S().updates.UpdateFiles[3] = "200703";
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(S().lookup.fields[wexonda::FieldFirstName], "HIRAM");
+    ASSERT_EQ(S().lookup.heldUpdatePairs.size(), 1u);
+
+    for (const char* file : {"200703.DAT", "200703.IDX"}) {
+        const std::string second = testing_support::ReadFile(ts.Work() / "second" / file);
+        ASSERT_EQ(second.size(), std::filesystem::file_size(ts.Work() / file));
+        testing_support::RewriteInPlaceKeepingTime(ts.Work() / file, second);
+    }
+    wexonda::LookupCall(S(), "W1AW");
+    EXPECT_EQ(S().lookup.fields[wexonda::FieldFirstName], "MONTH");
+    EXPECT_TRUE(S().lookup.FromUpdates);
+    EXPECT_EQ(S().lookup.heldUpdatePairs.size(), 1u);
 }
 
 TEST_F(LookupCallTest, NoMatchTextNamesTheCountry)

@@ -263,9 +263,9 @@ TEST_F(MkdbCli, RecordsFileGivesAScrambledDatabaseThatLooksUp)
     wexonda::Session& session = *ts.session;
     session.lookup.DatabaseDrive = "D:";
     wexonda::OpenFiles(session);
-    std::int64_t position = wexonda::SearchIndex(session, "K1ABC");
-    ASSERT_GT(position, 0);
-    std::string record = wexonda::ReadRecordAt(session, position, "K1ABC");
+    const wexonda::IndexHit hit = wexonda::SearchIndex(session, "K1ABC");
+    ASSERT_GT(hit.position, 0);
+    std::string record = wexonda::ReadRecordAt(session, hit, "K1ABC");
     wexonda::Fields fields;
     wexonda::ParseRecord(record, fields);
     EXPECT_EQ(fields[wexonda::FieldCallsign], "K1ABC");
@@ -328,12 +328,12 @@ TEST_F(MkdbCli, NewImageOverAnOlderOneUnderTheOtherNameIsConsistent)
         session.lookup.DatabaseDrive = "D:";
         wexonda::OpenFiles(session);
         for (const char* call : {"AA1A", "K1ABC", "W1AW"}) {
-            std::int64_t position = wexonda::SearchIndex(session, call);
-            ASSERT_GT(position, 0) << call;
-            EXPECT_EQ(mkdb::CallOf(wexonda::ReadRecordAt(session, position, call)), call);
+            const wexonda::IndexHit hit = wexonda::SearchIndex(session, call);
+            ASSERT_GT(hit.position, 0) << call;
+            EXPECT_EQ(mkdb::CallOf(wexonda::ReadRecordAt(session, hit, call)), call);
         }
-        std::int64_t old = wexonda::SearchIndex(session, "K1OLD");
-        EXPECT_EQ(old > 0 ? wexonda::ReadRecordAt(session, old, "K1OLD") : "", "");
+        const wexonda::IndexHit old = wexonda::SearchIndex(session, "K1OLD");
+        EXPECT_EQ(old.position > 0 ? wexonda::ReadRecordAt(session, old, "K1OLD") : "", "");
     }
 }
 

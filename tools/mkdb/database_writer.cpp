@@ -335,8 +335,8 @@ bool LooksUpEveryRecord(wexonda::Session& session, const std::vector<std::string
         }
         std::string call = CallOf(record);
         if (!seen.insert(call).second) continue;
-        std::int64_t position = wexonda::SearchIndex(session, call);
-        std::string read = position > 0 ? wexonda::ReadRecordAt(session, position, call) : std::string();
+        const wexonda::IndexHit hit = wexonda::SearchIndex(session, call);
+        std::string read = hit.position > 0 ? wexonda::ReadRecordAt(session, hit, call) : std::string();
         std::string expected = record.substr(1) + static_cast<char>(kStart);
         if (read != expected) {
             SetError(error, "read-back of " + call + (read.empty() ? " found nothing" : " differs"));

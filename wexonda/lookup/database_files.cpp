@@ -1,13 +1,13 @@
 // Opening the database pair, the index search and the record read.
 #include "wexonda/lookup/database_files.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +22,7 @@
 #include "wexonda/base/drive_search.h"
 #include "wexonda/base/log.h"
 #include "wexonda/base/scramble.h"
+#include "wexonda/lookup/search_order.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
@@ -35,11 +36,15 @@ constexpr unsigned char kStart = 181;
 constexpr unsigned char kScrambledMarker = 182;
 constexpr std::size_t kKeyLength = 13;
 constexpr std::size_t kLineText = kIndexLineLength - 2;  // without CR LF
+static_assert(SearchOrder::kLineLength == kIndexLineLength);
 constexpr std::size_t kWindow = static_cast<std::size_t>(kRecordWindow);
 // What a record read asks for first, 181 in front included.
 constexpr std::size_t kFirstRead = 512;
 constexpr std::uint64_t kTailLines = 256;
 constexpr std::uint64_t kMaxIndexImageBytes = std::uint64_t{256} << 20;
+// What an index image is read in: small enough that a slow medium shows
+// itself after little waiting.
+constexpr std::uint64_t kImageBlockLines = (std::uint64_t{128} << 10) / kIndexLineLength;
 
 bool IsRegularFile(const fs::path& file)
 {
@@ -82,189 +87,65 @@ void CopyOldUserFile(Session& session, const std::string& name)
     fs::remove(temporary, error);
 }
 
-// A large image is searched at random places; backed by large pages it
-// costs the processor far fewer address-translation misses. Only a hint: it
-// must come before the memory is first touched.
-void adviseLargePages(char* data, std::size_t size)
+// Whether this version of an index was found too slow to read whole.
+bool readSlowly(const LookupState& lookup, const FileIdentity& identity)
 {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    if (size < 2 * kLargePage) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-// The index in the order the binary search visits its lines: slot 0 holds
-// line 0 and slot k (from 1) the line the search probes at node k of its
-// tree, whose two children are slots 2k and 2k + 1. The lines one probe may
-// lead to next then lie side by side, so they come from memory together, and
-// the first levels share a few blocks.
-//
-// The search halves the lines still in question at every probe, so every
-// level of its tree is full but the last: slots 1 .. full - 1 are all taken
-// (full a power of two) and of the last level's slots full .. 2 full - 1
-// only some. Those are kept packed after the full levels, in slot order,
-// and a bit per last-level slot says which are taken: the image then holds
-// exactly the index's lines, followed by the bits and, per 64 of them, how
-// many are set before. Built once per version of an index file and kept in
-// the image cache.
-class SearchOrder {
-public:
-    SearchOrder(const std::string& image, std::uint64_t count)
-        : image_(image.data()), count_(count), full_(fullSlots(count)), ranks_(ranksOffset(count))
-    {
-    }
-
-    // The line of slot k; k must be a node of the search's tree.
-    const char* Line(std::uint64_t k) const { return image_ + place(k) * kIndexLineLength; }
-
-    // Asks the processor for the slots four levels below slot k (sixteen
-    // lines side by side), so that their reads from memory overlap with the
-    // probes above them instead of following one another.
-    void PrefetchBelow(std::uint64_t k) const
-    {
-        const std::uint64_t below = 16 * k;
-        if (below >= 2 * full_) return;
-        const std::uint64_t first = below < full_ ? below : full_ + rank(below - full_);
-        if (first >= count_) return;
-        const std::uint64_t end = std::min<std::uint64_t>(count_, first + 16) * kIndexLineLength;
-        for (std::uint64_t at = first * kIndexLineLength; at < end; at += 64) __builtin_prefetch(image_ + at);
-        __builtin_prefetch(image_ + end - 1);
-    }
-
-    // The smallest power of two whose levels above it the tree of count - 1
-    // lines fills.
-    static std::uint64_t fullSlots(std::uint64_t count)
-    {
-        std::uint64_t full = 1;
-        while (2 * full <= count) full *= 2;  // 2 full - 1 slots fit count - 1 lines
-        return full;
-    }
-    // Where the bits start: after the lines, on a word boundary.
-    static std::uint64_t ranksOffset(std::uint64_t count) { return (count * kIndexLineLength + 7) / 8 * 8; }
-    // The image's whole size: per 64 last-level slots a word of bits and a
-    // word of set bits before it.
-    static std::uint64_t imageBytes(std::uint64_t count)
-    {
-        return ranksOffset(count) + (fullSlots(count) + 63) / 64 * 16;
-    }
-
-private:
-    std::uint64_t word(std::uint64_t at) const
-    {
-        std::uint64_t value;
-        std::memcpy(&value, image_ + at, sizeof value);
-        return value;
-    }
-    // Taken last-level slots before bit.
-    std::uint64_t rank(std::uint64_t bit) const
-    {
-        const std::uint64_t at = ranks_ + bit / 64 * 16;
-        const std::uint64_t below = (std::uint64_t{1} << (bit % 64)) - 1;
-        return word(at + 8) + static_cast<std::uint64_t>(__builtin_popcountll(word(at) & below));
-    }
-    std::uint64_t place(std::uint64_t k) const { return k < full_ ? k : full_ + rank(k - full_); }
-
-    const char* image_;
-    std::uint64_t count_;
-    std::uint64_t full_;
-    std::uint64_t ranks_;
-};
-
-// The search order read from the index file front to back, a block at a
-// time, straight into place: the tree's nodes in order (left subtree, node,
-// right subtree) are the lines in ascending order. Loading then needs no
-// more memory than the image and one block. Null when the file cannot be
-// read.
-std::shared_ptr<const std::string> buildSearchOrder(const FileSlot& index, std::uint64_t count)
-{
-    const std::uint64_t full = SearchOrder::fullSlots(count);
-    const std::uint64_t ranks = SearchOrder::ranksOffset(count);
-    auto order = std::make_shared<std::string>();
-    const auto bytes = static_cast<std::size_t>(SearchOrder::imageBytes(count));
-    order->reserve(bytes);
-    adviseLargePages(order->data(), bytes);
-    order->resize(bytes);
-    char* image = order->data();
-
-    constexpr std::uint64_t kBlockLines = (std::uint64_t{1} << 20) / kIndexLineLength;
-    std::vector<char> block(static_cast<std::size_t>(kBlockLines * kIndexLineLength));
-    std::uint64_t blockFirst = 0;
-    std::uint64_t blockCount = 0;
-    auto lineAt = [&](std::uint64_t line) -> const char* {
-        if (line >= blockFirst + blockCount) {
-            blockFirst = line;
-            blockCount = std::min(kBlockLines, count - line);
-            const auto want = static_cast<std::size_t>(blockCount * kIndexLineLength);
-            if (index.ReadAt(line * kIndexLineLength, block.data(), want) != want) return nullptr;
-        }
-        return block.data() + (line - blockFirst) * kIndexLineLength;
-    };
-
-    const char* first = lineAt(0);
-    if (first == nullptr) return nullptr;
-    std::memcpy(image, first, kIndexLineLength);
-
-    struct Node {
-        std::uint64_t slot, low, high;
-    };
-    std::vector<Node> pending;
-    auto descendLeft = [&](Node node) {
-        for (;;) {
-            pending.push_back(node);
-            const std::uint64_t mid = node.low + (node.high - node.low) / 2;
-            if (mid == node.low) return;
-            node = {2 * node.slot, node.low, mid - 1};
-        }
-    };
-    if (count > 1) descendLeft({1, 1, count - 1});
-    std::uint64_t packed = 0;  // last-level slots placed so far
-    while (!pending.empty()) {
-        const Node node = pending.back();
-        pending.pop_back();
-        const std::uint64_t mid = node.low + (node.high - node.low) / 2;
-        std::uint64_t place = node.slot;
-        if (node.slot >= full) {
-            const std::uint64_t bit = node.slot - full;
-            if (bit >= full) return nullptr;  // a deeper level: never for a halving search
-            char* word = image + ranks + bit / 64 * 16;
-            std::uint64_t bits;
-            std::memcpy(&bits, word, sizeof bits);
-            bits |= std::uint64_t{1} << (bit % 64);
-            std::memcpy(word, &bits, sizeof bits);
-            place = full + packed++;
-        }
-        const char* line = lineAt(mid);
-        if (line == nullptr) return nullptr;
-        std::memcpy(image + place * kIndexLineLength, line, kIndexLineLength);
-        if (mid < node.high) descendLeft({2 * node.slot + 1, mid + 1, node.high});
-    }
-
-    std::uint64_t before = 0;
-    for (std::uint64_t at = ranks; at < bytes; at += 16) {
-        std::memcpy(image + at + 8, &before, sizeof before);
-        std::uint64_t bits;
-        std::memcpy(&bits, image + at, sizeof bits);
-        before += static_cast<std::uint64_t>(__builtin_popcountll(bits));
-    }
-    return order;
+    const auto& slow = lookup.indexesReadSlowly;
+    return std::find(slow.begin(), slow.end(), identity) != slow.end();
 }
 
 // The index search probes a line of every level of a binary search, so the
-// index is held in memory, arranged for it, while its file stays the same
-// version (the image cache revalidates it at every opening); only an index
-// too large for that is searched on the disk. False when it cannot be read.
-bool loadIndexImage(LookupState& lookup)
+// index is held in memory, arranged for it, and kept while its file stays
+// the same version. A version modified moments before it was read may have
+// changed since within the same identity: its image serves this opening
+// only. An index too large for that, or on a medium too slow to read it
+// whole at once (a CD: seconds for a large index, while the search itself
+// reads some twenty lines), is searched on the disk. month names the
+// monthly pair in the slots, "" for the main pair. False when the index
+// cannot be read.
+bool loadIndexImage(LookupState& lookup, std::string_view month)
 {
     const FileSlot& index = lookup.indexSlot;
-    if (lookup.indexImages.Find(index.Identity())) return true;
+    const FileIdentity& identity = index.Identity();
+    auto& images = month.empty() ? lookup.mainIndexImage : lookup.monthIndexImages;
+    lookup.indexImageVersion = identity;
+    lookup.indexImage = images.Find(identity);
+    if (lookup.indexImage) return true;
     if (index.Size() > kMaxIndexImageBytes) return true;
     const std::uint64_t count = index.Size() / kIndexLineLength;
-    if (count == 0) return true;
-    std::shared_ptr<const std::string> order = buildSearchOrder(index, count);
+    if (count == 0 || readSlowly(lookup, identity)) return true;
+
+    // After every block the time the whole read would take at the pace so
+    // far. The first read of a cold local disk waits for the disk before its
+    // read-ahead gets going, so the pace counts once the reading has taken a
+    // tenth of the budget; a CD's first block alone takes longer than that.
+    // Only the reads are timed: the medium's pace, not the processor's.
+    using Clock = std::chrono::steady_clock;
+    const double budget = std::chrono::duration<double>(lookup.indexReadBudget).count();
+    std::uint64_t done = 0;
+    double elapsed = 0;
+    bool tooSlow = false;
+    auto read = [&](std::uint64_t first, std::uint64_t n, char* into) {
+        const auto want = static_cast<std::size_t>(n * kIndexLineLength);
+        const Clock::time_point start = Clock::now();
+        if (index.ReadAt(first * kIndexLineLength, into, want) != want) return false;
+        elapsed += std::chrono::duration<double>(Clock::now() - start).count();
+        done += n;
+        if (done == count) return true;
+        tooSlow = elapsed >= budget / 10 && elapsed / static_cast<double>(done) * static_cast<double>(count) >= budget;
+        return !tooSlow;
+    };
+    std::shared_ptr<const std::string> order = BuildSearchOrder(count, kImageBlockLines, read);
+    if (tooSlow) {
+        constexpr std::size_t kMaxSlowIndexes = 16;
+        auto& slow = lookup.indexesReadSlowly;
+        if (slow.size() >= kMaxSlowIndexes) slow.erase(slow.begin());
+        slow.push_back(identity);
+        return true;
+    }
     if (!order) return false;
-    lookup.indexImages.Keep(index.Identity(), std::move(order));
+    images.Keep(month, identity, order);
+    lookup.indexImage = std::move(order);
     return true;
 }
 
@@ -287,7 +168,7 @@ bool takeHeldPair(LookupState& lookup, const platform::DriveMap& drives, std::st
     }
     lookup.dataSlot.Swap(pair.data);
     lookup.indexSlot.Swap(pair.index);
-    lookup.slotsUpdatePair.assign(name);
+    lookup.heldPairInSlots.assign(name);
     return true;
 }
 
@@ -314,7 +195,7 @@ void holdPair(LookupState& lookup, const platform::DriveMap& drives, std::string
     held.back()->workDir = drives.WorkDir();
     held.back()->dataPath = *data;
     held.back()->indexPath = *index;
-    lookup.slotsUpdatePair.assign(name);
+    lookup.heldPairInSlots.assign(name);
 }
 
 enum class OpenResult { Opened, NotFound, Failed };
@@ -345,7 +226,7 @@ OpenResult OpenPair(Session& session)
     WriteLog(session, "Open wexonda.idx");
     if (lookup.indexSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.idx") !=
             FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup)) {
+        !loadIndexImage(lookup, "")) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         return OpenResult::Failed;
@@ -439,17 +320,26 @@ void OpenFiles(Session& session)
 void CloseFiles(Session& session)
 {
     LookupState& lookup = session.lookup;
-    if (!lookup.slotsUpdatePair.empty()) {
+    if (!lookup.heldPairInSlots.empty()) {
         for (const auto& pair : lookup.heldUpdatePairs) {
-            if (pair->name != lookup.slotsUpdatePair) continue;
+            if (pair->name != lookup.heldPairInSlots) continue;
             pair->data.Swap(lookup.dataSlot);
             pair->index.Swap(lookup.indexSlot);
             break;
         }
-        lookup.slotsUpdatePair.clear();
+        lookup.heldPairInSlots.clear();
     }
     lookup.dataSlot.Close();
     lookup.indexSlot.Close();
+    lookup.indexImage.reset();
+}
+
+void LetGoOfLeftUpdatePairs(Session& session)
+{
+    const auto& listed = session.updates.UpdateFiles;
+    std::erase_if(session.lookup.heldUpdatePairs, [&](const auto& pair) {
+        return std::find(listed.begin() + 1, listed.end(), pair->name) == listed.end();
+    });
 }
 
 bool OpenSuppFiles(Session& session, std::string_view name)
@@ -465,11 +355,11 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     const platform::DriveMap& drives = session.services.drives;
     const std::string dataPath = std::string(name) + ".DAT";
     const std::string indexPath = std::string(name) + ".IDX";
-    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup)) return true;
+    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup, name)) return true;
     CloseFiles(session);
     const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, dataPath) == FileSlot::DriveOpen::Opened;
     if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup)) {
+        !loadIndexImage(lookup, name)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         WriteLog(session, "!Could not open update file " + std::string(name));
@@ -479,10 +369,9 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     return true;
 }
 
-std::int64_t SearchIndex(Session& session, std::string_view call)
+IndexHit SearchIndex(Session& session, std::string_view call)
 {
     const FileSlot& index = session.lookup.indexSlot;
-    session.lookup.exactIndexPosition = 0;
     const std::uint64_t length = index.Size();
     std::string text;
     text.reserve(64);
@@ -493,12 +382,13 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
     const std::uint64_t lines = length / kIndexLineLength;
     if (lines == 0) {
         WriteLog(session, "!The index holds no complete line");
-        return 0;
+        return {};
     }
 
     // Lines come from the index held in memory, else from the disk.
+    const LookupState& lookup = session.lookup;
     const std::shared_ptr<const std::string> image =
-        index.IsOpen() ? session.lookup.indexImages.Find(index.Identity()) : nullptr;
+        index.IsOpen() && lookup.indexImageVersion == index.Identity() ? lookup.indexImage : nullptr;
     std::optional<SearchOrder> order;
     if (image) order.emplace(*image, lines);
     std::uint64_t slot = 1;  // the probe's slot in the search order
@@ -533,7 +423,7 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
                 probe = tail.data() + (mid - tailFirst) * kIndexLineLength;
             } else if (index.ReadAt(mid * kIndexLineLength, line.data(), kIndexLineLength) != kIndexLineLength) {
                 WriteLog(session, "!Could not read index line" + platform::GeneralNumberText(static_cast<double>(mid)));
-                return 0;
+                return {};
             }
         }
         IndexLine split = SplitIndexLine(probe);
@@ -570,17 +460,16 @@ std::int64_t SearchIndex(Session& session, std::string_view call)
             std::memcpy(line.data(), order->Line(0), kIndexLineLength);
         } else if (index.ReadAt(0, line.data(), kIndexLineLength) != kIndexLineLength) {
             WriteLog(session, "!Could not read index line 0");
-            return 0;
+            return {};
         }
     }
 
     const double position = std::nearbyint(platform::LeadingNumber(SplitIndexLine(line.data()).positionText) - 5);
     if (!(position >= 1 && position <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
         WriteLog(session, "!No record position in index line" + platform::GeneralNumberText(static_cast<double>(result)));
-        return 0;
+        return {};
     }
-    if (exact) session.lookup.exactIndexPosition = static_cast<std::int64_t>(position);
-    return static_cast<std::int64_t>(position);
+    return IndexHit{static_cast<std::int64_t>(position), exact};
 }
 
 namespace {
@@ -698,8 +587,9 @@ constexpr std::size_t kReadFailed = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
-std::string ReadRecordAt(Session& session, std::int64_t position, std::string_view call)
+std::string ReadRecordAt(Session& session, IndexHit hit, std::string_view call)
 {
+    const std::int64_t position = hit.position;
     const LookupState& lookup = session.lookup;
     const FileSlot& data = lookup.dataSlot;
     if (call.empty() || std::any_of(call.begin(), call.end(), [](char c) { return static_cast<unsigned char>(c) >= kStart; }))
@@ -716,7 +606,7 @@ std::string ReadRecordAt(Session& session, std::int64_t position, std::string_vi
 
     const std::uint64_t first = static_cast<std::uint64_t>(position);
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size - first + 1));
-    RecordWindow window(data, first, n, size, lookup.ScrambledData, position == lookup.exactIndexPosition);
+    RecordWindow window(data, first, n, size, lookup.ScrambledData, hit.listed);
     auto readFailed = [&] {
         WriteLog(session, "!Could not read the data file");
         return std::string();

@@ -42,13 +42,27 @@ bool OpenSuppFiles(Session& session, std::string_view name);
 // ejects) is closed, a monthly update pair kept open for its next opening.
 void CloseFiles(Session& session);
 
-// The position to read the window from: the exact or preceding entry's
-// position less 5. 0 or less means no record.
-std::int64_t SearchIndex(Session& session, std::string_view call);
+// What the index search found for a callsign.
+struct IndexHit {
+    // The position to read the window from: the exact or preceding entry's
+    // position less 5. 0 or less means no record.
+    std::int64_t position = 0;
+    // The entry was the callsign's own: its record then starts at the
+    // window's start.
+    bool listed = false;
+};
 
-// The record of call read from the data slot at position, or "" when the
-// window does not hold exactly that callsign. The text starts with the
-// callsign and ends with the 181 of the next record.
-std::string ReadRecordAt(Session& session, std::int64_t position, std::string_view call);
+IndexHit SearchIndex(Session& session, std::string_view call);
+
+// The record of call read from the data slot at the window hit.position
+// gives, or "" when the window does not hold exactly that callsign. The text
+// starts with the callsign and ends with the 181 of the next record. A
+// listed hit reads the window's start first.
+std::string ReadRecordAt(Session& session, IndexHit hit, std::string_view call);
+
+// Closes the monthly update pairs held open whose names the update status
+// no longer lists, so that the files of a month that left are not kept open
+// once deleted.
+void LetGoOfLeftUpdatePairs(Session& session);
 
 }  // namespace wexonda

@@ -43,11 +43,11 @@ bool lookupLocal(Session& session, const std::string& call)
 
     WriteLog(session, "Search callsign index");
     view.SetStatusText("Searching callsign index...");
-    std::int64_t position = SearchIndex(session, call);
-    WriteLog(session, "Finished index search: " + platform::GeneralNumberText(static_cast<double>(position)));
+    const IndexHit hit = SearchIndex(session, call);
+    WriteLog(session, "Finished index search: " + platform::GeneralNumberText(static_cast<double>(hit.position)));
 
-    if (position > 0) {
-        state.RecordText = ReadRecordAt(session, position, call);
+    if (hit.position > 0) {
+        state.RecordText = ReadRecordAt(session, hit, call);
         WriteLog(session, "Offset > 0");
     } else {
         state.RecordText.clear();
@@ -177,6 +177,7 @@ void LookupCall(Session& session, std::string_view callText)
 
     WriteLog(session, "Close files.");
     CloseFiles(session);
+    LetGoOfLeftUpdatePairs(session);
 
     if (state.fields[FieldCallsign].empty()) {
         showNoMatch(session, call);

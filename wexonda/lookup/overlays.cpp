@@ -127,9 +127,9 @@ void LookupSuppCall(Session& session, std::string_view call, std::string_view na
 
     // The opening logs why the pair is skipped.
     if (!OpenSuppFiles(session, name)) return;
-    std::int64_t position = SearchIndex(session, call);
+    const IndexHit hit = SearchIndex(session, call);
     std::string text;
-    if (position > 0) text = ReadRecordAt(session, position, call);
+    if (hit.position > 0) text = ReadRecordAt(session, hit, call);
     state.RecordText = CleanRecord(text);
     if (state.RecordText.empty()) return;
 

@@ -1,5 +1,5 @@
 // A file slot over a POSIX descriptor (read-only, regular files only, read
-// with pread) and the cache of whole-file images.
+// with pread).
 #include "wexonda/state/file_slot.h"
 
 #include <fcntl.h>
@@ -118,41 +118,6 @@ std::size_t FileSlot::ReadAt(std::uint64_t offset, char* buffer, std::size_t n) 
 {
     if (fd_ < 0 || n == 0) return 0;
     return readFully(fd_, offset, buffer, n);
-}
-
-std::shared_ptr<const std::string> FileImageCache::Find(const FileIdentity& identity)
-{
-    for (Entry& entry : entries_) {
-        if (entry.identity == identity) {
-            entry.lastUse = ++clock_;
-            return entry.image;
-        }
-    }
-    return nullptr;
-}
-
-void FileImageCache::Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image)
-{
-    if (!image) return;
-    for (Entry& entry : entries_) {
-        if (entry.identity == identity) {
-            entry.image = std::move(image);
-            entry.lastUse = ++clock_;
-            return;
-        }
-    }
-    entries_.push_back(Entry{identity, std::move(image), ++clock_});
-    auto total = [&] {
-        std::uint64_t bytes = 0;
-        for (const Entry& entry : entries_) bytes += entry.image->size();
-        return bytes;
-    };
-    // The entry just kept always stays.
-    while (entries_.size() > 1 && (entries_.size() > kMaxEntries || total() > kMaxBytes)) {
-        auto oldest = std::min_element(entries_.begin(), entries_.end() - 1,
-                                       [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-        entries_.erase(oldest);
-    }
 }
 
 }  // namespace wexonda

@@ -1,15 +1,11 @@
-// A file slot: one open read-only file read with positioned reads; and the
-// whole-file images that outlive a slot's opening, each valid for one version
-// of its file.
+// A file slot: one open read-only file read with positioned reads.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/drive_map.h"
 #include "platform/file_identity.h"
@@ -55,29 +51,6 @@ public:
 private:
     int fd_ = -1;
     FileIdentity identity_;
-};
-
-// What a reader made of a whole file (its bytes, or them arranged for a
-// search), kept by the file's identity so that an opening of the same
-// version takes it again. The least recently used go first when there are
-// more than kMaxEntries or they hold more than kMaxBytes.
-class FileImageCache {
-public:
-    static constexpr std::size_t kMaxEntries = 16;
-    static constexpr std::uint64_t kMaxBytes = std::uint64_t{256} << 20;
-
-    std::shared_ptr<const std::string> Find(const FileIdentity& identity);
-    void Keep(const FileIdentity& identity, std::shared_ptr<const std::string> image);
-    std::size_t Count() const { return entries_.size(); }
-
-private:
-    struct Entry {
-        FileIdentity identity;
-        std::shared_ptr<const std::string> image;
-        std::uint64_t lastUse = 0;
-    };
-    std::vector<Entry> entries_;
-    std::uint64_t clock_ = 0;
 };
 
 }  // namespace wexonda

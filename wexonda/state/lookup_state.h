@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -88,13 +89,20 @@ struct LookupState {
         FileSlot index;
     };
     std::vector<std::unique_ptr<HeldUpdatePair>> heldUpdatePairs;
-    std::string slotsUpdatePair;  // "" when the slots hold no held pair
-    // The position SearchIndex last gave from an entry of the callsign
-    // itself, 0 after any other outcome: the record read then expects the
-    // record at its window's start and reads only the start first.
-    std::int64_t exactIndexPosition = 0;
-    // Index files held in memory between lookups, by file version.
-    FileImageCache indexImages;
+    std::string heldPairInSlots;  // the name of the held pair in the slots; "" for none
+    // The index in the slot arranged for its search (search_order.h), and
+    // the version of the file it was made of; null when the index is
+    // searched on the disk.
+    std::shared_ptr<const std::string> indexImage;
+    FileIdentity indexImageVersion;
+    // Those images kept between lookups, by file version: the main pair's
+    // apart, so that the monthly ones never push it out.
+    platform::KeptFiles<std::string, platform::ChargeSize> mainIndexImage{1};
+    platform::KeptFiles<std::string, platform::ChargeSize> monthIndexImages{16, std::uint64_t{256} << 20};
+    // Index file versions on a medium too slow to read whole (searched on
+    // the disk instead), and the longest the reading of one index may take.
+    std::vector<FileIdentity> indexesReadSlowly;
+    std::chrono::nanoseconds indexReadBudget = std::chrono::milliseconds(250);
     platform::KeptFiles<UserEditedLines> userEdited;
 
     DriveSearchView* driveSearchView = nullptr;  // nullptr: nothing shown
