@@ -17,6 +17,7 @@
 #include "tests/support/recording_pictures.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
+#include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
@@ -185,6 +186,8 @@ TEST_F(StartupTest, RemovesTheTemporariesOfKilledSaves)
         {InstallTemporaryNames("200701")[0], installLog},
         {InstallTemporaryNames("200701")[1], installLog},
         {InstallTemporaryNames("199912")[1], installLog},
+        {OldUserFileCopyName(kOldUserFiles[0]), savesLog},
+        {OldUserFileCopyName(kOldUserFiles[1]), savesLog},
     };
     struct Kept {
         std::string name;
@@ -204,6 +207,7 @@ TEST_F(StartupTest, RemovesTheTemporariesOfKilledSaves)
         {"wexonda.DAT.new", old},
         {"200701.DAT", old},
         {"200701.DAT.new.a1B2c3", old},
+        {std::string(kOldUserFiles[0]) + ".copy", old},
     };
     for (const Planted& file : stale) plant(file.name, old);
     for (const Kept& file : kept) plant(file.name, file.when);

@@ -70,7 +70,7 @@ void CopyOldUserFile(Session& session, const std::string& name)
     if (source.status != Status::Ok || !IsRegularFile(source.path)) return;
 
     const fs::path target = drives.WorkDir() / name;
-    const fs::path temporary = drives.WorkDir() / ("." + name + ".copy");
+    const fs::path temporary = drives.WorkDir() / OldUserFileCopyName(name);
     std::error_code error;
     fs::copy_file(source.path, temporary, fs::copy_options::overwrite_existing, error);
     if (error) {
@@ -282,6 +282,11 @@ void AppendLogSafe(std::string& out, std::string_view text)
 
 }  // namespace
 
+std::string OldUserFileCopyName(std::string_view name)
+{
+    return "." + std::string(name) + ".copy";
+}
+
 void OpenFiles(Session& session)
 {
     LookupState& lookup = session.lookup;
@@ -289,9 +294,9 @@ void OpenFiles(Session& session)
     CloseFiles(session);
 
     WriteLog(session, "Move over WEXONDA.USR if needed");
-    CopyOldUserFile(session, "wexonda.usr");
+    CopyOldUserFile(session, std::string(kOldUserFiles[0]));
     WriteLog(session, "Move over NOTES.TXT if needed");
-    CopyOldUserFile(session, "notes.txt");
+    CopyOldUserFile(session, std::string(kOldUserFiles[1]));
 
     for (;;) {
         const std::string tried = lookup.DatabaseDrive;

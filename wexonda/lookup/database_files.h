@@ -25,6 +25,12 @@ struct Session;
 inline constexpr std::uint64_t kIndexLineLength = 26;
 inline constexpr std::uint64_t kRecordWindow = 8000;
 
+// The user files an older version kept in "\mrvntide\", copied into the
+// working folder when it has none, and the temporary each copy goes through
+// there before it is linked into place.
+inline constexpr std::string_view kOldUserFiles[] = {"wexonda.usr", "notes.txt"};
+std::string OldUserFileCopyName(std::string_view name);
+
 // Copies the old user files when needed, opens the main data file (or the
 // alternative one) and its index into the two slots and sets ScrambledData.
 // Returns when both are open; the drive search may end the program instead.

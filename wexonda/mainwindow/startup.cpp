@@ -20,6 +20,7 @@
 #include "wexonda/base/drive_search.h"
 #include "wexonda/base/log.h"
 #include "wexonda/lookup/country.h"
+#include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/mainwindow/configuration.h"
@@ -157,7 +158,8 @@ constexpr std::string_view kRewriteNames[] = {kConfigRewriteFile, kNotesRewriteF
 // A rewrite killed between writing its temporary file and the rename leaves
 // the file behind under a name of its own, and a killed installation its
 // month's two files (up to the entry limit each), which no later run writes
-// again once the month has left the update window. One older than an hour
+// again once the month has left the update window, and so does the copy of
+// an old user file. One older than an hour
 // belongs to no save or installation still running, so it is removed. The
 // index an installation keeps aside may be the month's only one: it stays.
 void removeStaleTemporaries(Session& session, std::time_t now)
@@ -170,6 +172,16 @@ void removeStaleTemporaries(Session& session, std::time_t now)
     }
     for (const std::string& removed : platform::RemoveStaleFiles(work, IsInstallTemporary, now - kHour)) {
         WriteLog(session, "Removed the unfinished installation file " + removed);
+    }
+    // A copy of an old user file killed before its link into place.
+    const auto isOldUserFileCopy = [](std::string_view name) {
+        for (std::string_view file : kOldUserFiles) {
+            if (name == OldUserFileCopyName(file)) return true;
+        }
+        return false;
+    };
+    for (const std::string& removed : platform::RemoveStaleFiles(work, isOldUserFileCopy, now - kHour)) {
+        WriteLog(session, "Removed the unfinished save " + removed);
     }
 }
 
