@@ -342,40 +342,15 @@ void BM_SqliteFile(benchmark::State& state, std::size_t count, bool missing)
     CheckAndTime(state, data, missing, [&data](const std::string& call) { return data.inFile.Find(call); });
 }
 
-// The record counts of --records=N,N,...; the defaults without it. The
-// option is taken out of the arguments.
-std::vector<std::size_t> RecordCounts(int& argc, char** argv)
-{
-    std::vector<std::size_t> counts(std::begin(kDefaultRecordCounts), std::end(kDefaultRecordCounts));
-    constexpr std::string_view kOption = "--records=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        if (argument.rfind(kOption, 0) != 0) {
-            argv[kept++] = argv[i];
-            continue;
-        }
-        counts.clear();
-        std::string list(argument.substr(kOption.size()));
-        for (std::size_t at = 0; at <= list.size();) {
-            std::size_t comma = std::min(list.find(',', at), list.size());
-            const std::size_t value = std::strtoull(list.substr(at, comma - at).c_str(), nullptr, 10);
-            if (value == 0 || value > mkdb::kMaxSyntheticRecords) bench::Fail(kName, "bad record count in " + list);
-            counts.push_back(value);
-            at = comma + 1;
-        }
-    }
-    argc = kept;
-    return counts;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     // Side by side per record count, so that one count's data is held at a
     // time and each anchor runs beside ours.
-    for (std::size_t count : RecordCounts(argc, argv)) {
+    const std::vector<std::size_t> counts = bench::RecordCounts(
+        kName, argc, argv, {std::begin(kDefaultRecordCounts), std::end(kDefaultRecordCounts)});
+    for (std::size_t count : counts) {
         for (bool missing : {false, true}) {
             const std::string suffix = "/" + std::to_string(count) + (missing ? "/missing" : "/found");
             auto add = [&](const char* name, void (*run)(benchmark::State&, std::size_t, bool)) {
