@@ -13,12 +13,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "tests/support/file_age.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/database_writer.h"
 #include "wexonda/base/scramble.h"
+#include "wexonda/lookup/user_files.h"
 #include "wexonda/state/session.h"
 
 namespace {
@@ -535,11 +537,61 @@ TEST_F(DatabaseFiles, OldUserFilesAreCopiedOnce)
     fs::remove(ts.Work() / "wexonda.usr");
     OpenOn("D:");
     EXPECT_EQ(ReadFile(ts.Work() / "wexonda.usr"), "\xB5OLD1\xB6" "E\r\n");
-    // Nothing else is left in the working directory.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(ts.Work())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "wexonda.usr"}));
+    // Nothing else is left in the working directory but the user files' lock.
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(wexonda::kUserFilesLockFile), "notes.txt", "wexonda.usr"}));
+}
+
+// Links planted at the copies' own names are replaced, not written through;
+// a link at a user file's name counts as the file and nothing is created
+// through it.
+TEST_F(DatabaseFiles, OldUserFilesAreNeverCopiedThroughALink)
+{
+    Write('D', SmallRecords());
+    const fs::path old = ts.Drive('C') / "mrvntide";
+    WriteFile(old / "wexonda.usr", "\xB5OLD1\xB6" "E\r\n");
+    WriteFile(old / "notes.txt", "OLD1 note\r\n");
+    const timespec oldTimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (old / "wexonda.usr").c_str(), oldTimes, 0), 0);
+    const fs::path outside = ts.dir.Path() / "outside";
+    const fs::path nowhere = ts.dir.Path() / "nowhere";
+
+    struct Case {
+        const char* name;
+        const char* linkedName;  // where the link is planted
+        bool dangling;
+        bool copied;  // whether the working folder ends with the old files
+    };
+    const Case cases[] = {
+        {"link at the records' copy", ".wexonda.usr.copy", false, true},
+        {"dangling link at the notes' copy", ".notes.txt.copy", true, true},
+        {"link at the records' name", "wexonda.usr", false, false},
+        {"dangling link at the notes' name", "notes.txt", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(ts.Work())) fs::remove(entry.path());
+        WriteFile(outside, "outside");
+        fs::create_symlink(c.dangling ? nowhere : outside, ts.Work() / c.linkedName);
+        OpenOn("D:");
+        EXPECT_EQ(ReadFile(outside), "outside");
+        EXPECT_FALSE(fs::exists(nowhere));
+        for (std::string_view name : wexonda::kOldUserFiles) {
+            const fs::path file = ts.Work() / name;
+            if (!c.copied && name == c.linkedName) {
+                EXPECT_TRUE(fs::is_symlink(file)) << name;
+                continue;
+            }
+            EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular) << name;
+            EXPECT_EQ(ReadFile(file), ReadFile(old / name)) << name;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(ts.Work() / wexonda::OldUserFileCopyName(name)))) << name;
+        }
+    }
+    struct stat copied {};
+    ASSERT_EQ(::stat((ts.Work() / "wexonda.usr").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_mtim.tv_sec, oldTimes[1].tv_sec);
 }
 
 // A drive path opened into a slot: the name as written is tried first, the

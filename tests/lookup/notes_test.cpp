@@ -23,6 +23,7 @@
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/record.h"
+#include "wexonda/lookup/user_files.h"
 
 namespace {
 
@@ -192,6 +193,52 @@ TEST_F(NotesTest, EmptyFileGetsANewBlockOrStaysEmpty)
 
     save("x");
     EXPECT_EQ(ReadFile(notesFile()), "-=-=>>W1AW\r\nx\r\nEdited on 03-05-2024, 07:08:09\r\n-=-=>>----\r\n");
+}
+
+// A record saved without notes, or with the blank notes its block holds,
+// changes nothing: the file is not rewritten (the same file, its bytes and
+// date as they were), so nothing another program saved since is replaced.
+TEST_F(NotesTest, ASaveThatChangesNothingLeavesTheFileAsItIs)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no block, no notes", "above\r\n-=-=>>K1ABC\r\nother\r\n-=-=>>----\r\n", ""},
+        {"lf only, blank notes", "above\n-=-=>>K1ABC\nother\n", "   "},
+        {"unended last line", "-=-=>>K1ABC\r\nother", ""},
+        {"the blank block it has", "-=-=>>W1AW\r\n\r\n-=-=>>----\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(notesFile(), c.before);
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, notesFile().c_str(), old, 0), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(notesFile().c_str(), &before), 0);
+        EXPECT_TRUE(wexonda::SaveNotes(session(), c.text, fixedNow()));
+        struct stat after {};
+        ASSERT_EQ(::stat(notesFile().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, old[1].tv_sec);
+        EXPECT_EQ(ReadFile(notesFile()), c.before);
+    }
+}
+
+// Another program's notes are safe only while the lock is held: a save that
+// cannot have it writes nothing, and never through what holds its name.
+TEST_F(NotesTest, NoLockNoSave)
+{
+    const std::string before = "-=-=>>W1AW\r\nold\r\n-=-=>>----\r\n";
+    WriteFile(notesFile(), before);
+    const std::filesystem::path nowhere = test.dir.Path() / "nowhere";
+    std::filesystem::create_symlink(nowhere, test.Work() / wexonda::kUserFilesLockFile);
+    EXPECT_FALSE(wexonda::SaveNotes(session(), "new", fixedNow()));
+    EXPECT_EQ(ReadFile(notesFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_NE(test.log.content.find("Could not lock the user files"), std::string::npos);
 }
 
 TEST_F(NotesTest, LfOnlyFileIsRewrittenWithCrLf)

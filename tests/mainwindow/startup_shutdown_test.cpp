@@ -21,6 +21,7 @@
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
+#include "wexonda/lookup/user_files.h"
 #include "wexonda/mainwindow/callsign_entry.h"
 #include "wexonda/mainwindow/configuration.h"
 #include "wexonda/mainwindow/main_layout.h"
@@ -173,6 +174,7 @@ TEST_F(StartupTest, RemovesTheTemporariesOfKilledSaves)
     // part as the rewrite draws it.
     const std::string savesLog = "Removed the unfinished save ";
     const std::string installLog = "Removed the unfinished installation file ";
+    const std::string copyLog = "Removed the unfinished copy of an old user file ";
     struct Planted {
         std::string name;
         std::string logLead;
@@ -186,8 +188,8 @@ TEST_F(StartupTest, RemovesTheTemporariesOfKilledSaves)
         {InstallTemporaryNames("200701")[0], installLog},
         {InstallTemporaryNames("200701")[1], installLog},
         {InstallTemporaryNames("199912")[1], installLog},
-        {OldUserFileCopyName(kOldUserFiles[0]), savesLog},
-        {OldUserFileCopyName(kOldUserFiles[1]), savesLog},
+        {OldUserFileCopyName(kOldUserFiles[0]), copyLog},
+        {OldUserFileCopyName(kOldUserFiles[1]), copyLog},
     };
     struct Kept {
         std::string name;
@@ -208,6 +210,7 @@ TEST_F(StartupTest, RemovesTheTemporariesOfKilledSaves)
         {"200701.DAT", old},
         {"200701.DAT.new.a1B2c3", old},
         {std::string(kOldUserFiles[0]) + ".copy", old},
+        {std::string(kUserFilesLockFile), old},                  // another program may hold it
     };
     for (const Planted& file : stale) plant(file.name, old);
     for (const Kept& file : kept) plant(file.name, file.when);

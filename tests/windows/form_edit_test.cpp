@@ -19,6 +19,7 @@
 #include "tests/support/lookup_fixture.h"
 #include "tests/support/qt_application.h"
 #include "wexonda/lookup/lookup.h"
+#include "wexonda/lookup/user_files.h"
 #include "wexonda/state/session.h"
 #include "wexonda/windows/record_editor.h"
 #include "wexonda/windows/ui/form_edit.h"
@@ -341,6 +342,36 @@ TEST_F(FormEditTest, DeleteRemovesTheCallsignsLinesOnlyWhenConfirmed)
         EXPECT_EQ(S().lookup.fields[wexonda::FieldFirstName].empty(), c.removed);
         delete editor.data();
     }
+}
+
+// A lock that cannot be had (a link planted at its name) stops the save
+// and the delete before they touch "wexonda.usr": the editor stays open with
+// its edits, as for a file that cannot be written.
+TEST_F(FormEditTest, WithoutTheUserFilesLockNothingIsSavedOrDeleted)
+{
+    const std::string lines = std::string(kT) + "W1AW\xB8" "A\r\n";
+    testing_support::WriteFile(UserFile(), lines);
+    const std::filesystem::path nowhere = ts.dir.Path() / "nowhere";
+    std::filesystem::create_symlink(nowhere, ts.Work() / wexonda::kUserFilesLockFile);
+    S().lookup.fields.Clear();
+    Open();
+    Type("InputCall", "W1XYZ");
+    Type("InputFirst", "Ann");
+    Save();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"message: " + std::string(wexonda::kCannotWriteMessage)});
+    ASSERT_FALSE(Closed());
+
+    ts.prompts.shown.clear();
+    ts.prompts.answers = {platform::Answer::Yes};
+    Type("InputCall", "W1AW");
+    QTest::mouseClick(editor->findChild<QPushButton*>("ButtonDelete"), Qt::LeftButton);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"ask: Are you sure you want to delete the record for W1AW?",
+                                                    "message: The edited record of W1AW could not be removed "
+                                                    "from wexonda.usr."}));
+    EXPECT_FALSE(Closed());
+    EXPECT_EQ(UserBytes(), lines);
+    EXPECT_FALSE(std::filesystem::exists(ts.Work() / "notes.txt"));
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 TEST_F(FormEditTest, ExitAndTheCloseBoxDropTheEditsAndFocusTheCallsignBox)

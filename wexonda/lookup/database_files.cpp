@@ -17,12 +17,14 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/fresh_file.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "wexonda/base/drive_search.h"
 #include "wexonda/base/log.h"
 #include "wexonda/base/scramble.h"
 #include "wexonda/lookup/search_order.h"
+#include "wexonda/lookup/user_files.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
@@ -53,9 +55,14 @@ bool IsRegularFile(const fs::path& file)
 }
 
 // Copies "\mrvntide\<name>" of the current drive into the working directory
-// when the working directory has no such file. Never replaces a file: the
-// copy goes to a temporary name and is linked into place, which fails when
-// the name was taken meanwhile. Every error is ignored.
+// when the working directory has no such file. Never replaces a file, nor
+// writes through a link found at either name: a link at the working
+// folder's name counts as the file, and the copy's own name may hold
+// anything (a stale copy, a link planted there), so it is made afresh and
+// linked into place, which fails when the name was taken meanwhile. Made
+// under the user files' lock, so that a second program starting on this
+// folder neither writes into this copy nor sweeps it away as a leftover.
+// Every error is ignored.
 void CopyOldUserFile(Session& session, const std::string& name)
 {
     const platform::DriveMap& drives = session.services.drives;
@@ -64,27 +71,22 @@ void CopyOldUserFile(Session& session, const std::string& name)
     std::string exact = drives.WorkDir().native();
     exact.append("/").append(name);
     struct stat status;
-    if (::stat(exact.c_str(), &status) == 0) return;
+    if (::lstat(exact.c_str(), &status) == 0) return;
     if (drives.Resolve(name).status != Status::NotFound) return;
     platform::DriveMap::Resolution source = drives.Resolve("\\mrvntide\\" + name);
     if (source.status != Status::Ok || !IsRegularFile(source.path)) return;
 
     const fs::path target = drives.WorkDir() / name;
     const fs::path temporary = drives.WorkDir() / OldUserFileCopyName(name);
-    std::error_code error;
-    fs::copy_file(source.path, temporary, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return;
-    }
-    fs::file_time_type modified = fs::last_write_time(source.path, error);
-    if (!error) fs::last_write_time(temporary, modified, error);
-
+    const platform::FolderLock lock = LockUserFiles(session);
+    if (!lock) return;
+    if (!platform::CopyToFreshFile(source.path, temporary)) return;
     if (::link(temporary.c_str(), target.c_str()) != 0 && errno != EEXIST) {
-        // A file system without hard links: rename, still never over a file.
-        if (!fs::exists(target, error) && !error) fs::rename(temporary, target, error);
+        // A file system without hard links: rename, still never over a name
+        // that holds anything.
+        if (::lstat(target.c_str(), &status) != 0 && errno == ENOENT) ::rename(temporary.c_str(), target.c_str());
     }
-    fs::remove(temporary, error);
+    ::unlink(temporary.c_str());
 }
 
 // Whether this version of an index was found too slow to read whole.

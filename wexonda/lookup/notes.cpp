@@ -12,6 +12,7 @@
 #include "platform/text_lines.h"
 #include "wexonda/base/log.h"
 #include "wexonda/lookup/record.h"
+#include "wexonda/lookup/user_files.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
@@ -127,6 +128,13 @@ bool SaveNotes(Session& session, std::string_view notesText, std::time_t now)
     const std::string header = std::string(kHeaderMark) + call;
     const std::string text = asNoteLines(notesText);
 
+    // From the read to the rename: notes another program on this folder
+    // saves meanwhile would be lost with the file this rewrite replaces.
+    const platform::FolderLock lock = LockUserFiles(session);
+    if (!lock) {
+        WriteLog(session, "Could not save notes.txt");
+        return false;
+    }
     platform::DriveMap::Resolution found = session.services.drives.Resolve(kNotesFile);
     std::string out;
 
@@ -166,6 +174,9 @@ bool SaveNotes(Session& session, std::string_view notesText, std::time_t now)
             appendLine(out, "Edited on " + dateAndTime(now));
             appendLine(out, kClosingLine);
         }
+        // A record saved without notes, or with the notes it had, changes
+        // nothing: the file keeps its date and its own line ends.
+        if ((!matched && !textGiven) || out == content) return true;
     } else {
         WriteLog(session, "Could not save notes.txt");
         return false;

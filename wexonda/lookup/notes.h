@@ -20,7 +20,8 @@ inline constexpr std::string_view kNotesRewriteFile = "notes.new";
 void PrintNotes(Session& session, std::string_view target, std::string& text);
 
 // Writes notesText as the notes of the current record's callsign; the file
-// is replaced atomically. now gives the date and time of the dated line.
+// is replaced atomically, under the user files' lock, and left as it is when
+// nothing in it changes. now gives the date and time of the dated line.
 // False (with a log line) when the notes could not be written.
 bool SaveNotes(Session& session, std::string_view notesText, std::time_t now);
 

@@ -14,6 +14,7 @@
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/base/log.h"
 #include "wexonda/lookup/record.h"
+#include "wexonda/lookup/user_files.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
@@ -171,6 +172,10 @@ void ApplyUserRecord(Session& session, std::string line)
 
 bool DeleteUserRecord(Session& session, std::string_view call)
 {
+    // From the read to the rename: a line another program on this folder
+    // appends meanwhile would go into the file this rewrite replaces.
+    const platform::FolderLock lock = LockUserFiles(session);
+    if (!lock) return false;
     platform::DriveMap::Resolution found = session.services.drives.Resolve(kUserEditedFile);
     if (found.status != platform::DriveMap::Status::Ok) return true;
     // Read afresh, not from what the search keeps: a line another program

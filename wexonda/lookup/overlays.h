@@ -19,8 +19,9 @@ inline constexpr std::string_view kUserEditedRewriteFile = "wexonda.out";
 void LookupSuppCall(Session& session, std::string_view call, std::string_view name);
 void SearchUserEdited(Session& session, std::string_view call);
 void ApplyUserRecord(Session& session, std::string line);
-// Removes every line of call; the file is replaced atomically. False when
-// lines of call may be left: the file could not be read or rewritten.
+// Removes every line of call; the file is replaced atomically, under the
+// user files' lock. False when lines of call may be left: the lock could not
+// be had or the file could not be read or rewritten.
 bool DeleteUserRecord(Session& session, std::string_view call);
 
 }  // namespace wexonda

@@ -1,6 +1,7 @@
 // The start-up sequence and the version texts.
 #include "wexonda/mainwindow/startup.h"
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/overlays.h"
+#include "wexonda/lookup/user_files.h"
 #include "wexonda/mainwindow/configuration.h"
 #include "wexonda/state/session.h"
 #include "wexonda/updates/update_archive.h"
@@ -155,13 +157,13 @@ void checkNewerProgram(Session& session)
 constexpr std::string_view kRewriteNames[] = {kConfigRewriteFile, kNotesRewriteFile, kUserEditedRewriteFile,
                                               kHeadDistChartRewriteFile, kMapOptionsRewriteFile};
 
-// A rewrite killed between writing its temporary file and the rename leaves
-// the file behind under a name of its own, and a killed installation its
-// month's two files (up to the entry limit each), which no later run writes
-// again once the month has left the update window, and so does the copy of
-// an old user file. One older than an hour
-// belongs to no save or installation still running, so it is removed. The
-// index an installation keeps aside may be the month's only one: it stays.
+// Work killed part-way leaves files that nothing else would ever remove: a
+// rewrite's temporary (each save draws a name of its own, so no later save
+// writes over it), an installation's new files (no later run installs a
+// month once it has left the update window) and an old user file's copy.
+// An hour is longer than any save, installation or copy still running
+// takes. The index an installation keeps aside is left alone: it may be the
+// month's only one.
 void removeStaleTemporaries(Session& session, std::time_t now)
 {
     constexpr std::time_t kHour = 60 * 60;
@@ -173,15 +175,26 @@ void removeStaleTemporaries(Session& session, std::time_t now)
     for (const std::string& removed : platform::RemoveStaleFiles(work, IsInstallTemporary, now - kHour)) {
         WriteLog(session, "Removed the unfinished installation file " + removed);
     }
-    // A copy of an old user file killed before its link into place.
+    // A copy carries the old file's date, so one being made by another
+    // program starting on this folder looks stale: the copies are swept
+    // under the lock they are made under, which a folder without copies
+    // (nearly every one) is spared.
+    bool anyCopy = false;
+    for (std::string_view file : kOldUserFiles) {
+        struct stat status {};
+        if (::lstat((work / OldUserFileCopyName(file)).c_str(), &status) == 0) anyCopy = true;
+    }
+    if (!anyCopy) return;
     const auto isOldUserFileCopy = [](std::string_view name) {
         for (std::string_view file : kOldUserFiles) {
             if (name == OldUserFileCopyName(file)) return true;
         }
         return false;
     };
+    const platform::FolderLock lock = LockUserFiles(session);
+    if (!lock) return;
     for (const std::string& removed : platform::RemoveStaleFiles(work, isOldUserFileCopy, now - kHour)) {
-        WriteLog(session, "Removed the unfinished save " + removed);
+        WriteLog(session, "Removed the unfinished copy of an old user file " + removed);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
+#include "platform/fresh_file.h"
 #include "platform/signature_check.h"
 
 namespace wexonda {
@@ -93,8 +94,8 @@ private:
 // Writes one entry's data to a fresh file; the outcome on failure.
 ArchiveOutcome writeEntry(archive* reader, const fs::path& target, std::uint64_t maxBytes, TemporaryFiles& temporaries)
 {
-    ::unlink(target.c_str());  // a stale one from an interrupted install; a link is removed, not followed
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A stale one from an interrupted install goes; a link is removed, not followed.
+    const int fd = platform::CreateFreshFile(target);
     if (fd < 0) return ArchiveOutcome::CannotWrite;
     temporaries.Add(target);
     std::array<char, 64 * 1024> buffer{};

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <utility>
 
 #include "platform/cp1252.h"
@@ -14,6 +15,7 @@
 #include "wexonda/base/log.h"
 #include "wexonda/lookup/notes.h"
 #include "wexonda/lookup/overlays.h"
+#include "wexonda/lookup/user_files.h"
 #include "wexonda/state/session.h"
 
 namespace wexonda {
@@ -37,6 +39,27 @@ constexpr std::array<ClassName, 6> kClassNames = {{
 }};
 
 bool isIndividual(std::string_view recordType) { return recordType.find('I') != std::string_view::npos; }
+
+// "wexonda.usr" opened for appending, and still the file at its name once
+// open: a program that does not take the lock (an older version) may rename
+// a rewrite over it in between, and then the open is made again. -1 when it
+// cannot be opened or the name keeps changing.
+int openAtName(const std::filesystem::path& path)
+{
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
 
 bool hasDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
@@ -236,15 +259,19 @@ void RecordEditor::Exit() { session_.main.view->FocusCallInput(); }
 // The line is appended whole or not at all: a failed write is cut off again,
 // so the file never keeps half a record. A last line without its line end
 // (a file written by hand) gets one first, or the new record would be read
-// as part of it.
+// as part of it. The append is made under the user files' lock, into the
+// file at the name once locked: a rewrite renamed over the name before then
+// would otherwise take the line with the file it replaced.
 bool RecordEditor::appendLine(const std::string& line)
 {
+    const platform::FolderLock lock = LockUserFiles(session_);
+    if (!lock) return false;
     platform::DriveMap::Resolution found = session_.services.drives.Resolve(kUserEditedFile);
     if (found.status != platform::DriveMap::Status::Ok && found.status != platform::DriveMap::Status::NotFound) {
         WriteLog(session_, "!Could not write wexonda.usr: no such folder");
         return false;
     }
-    const int fd = ::open(found.path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = openAtName(found.path);
     if (fd < 0) {
         WriteLog(session_, "!Could not open wexonda.usr for appending");
         return false;
