@@ -54,7 +54,7 @@ public:
 class NoOpener final : public platform::Opener {
 public:
     void OpenUrl(std::string_view) override {}
-    void OpenFile(const std::filesystem::path&) override {}
+    bool OpenFile(const std::filesystem::path&) override { return true; }
 };
 
 // The benchmarks build their own data: code that ends the program means the

@@ -12,8 +12,8 @@ public:
     virtual ~Opener() = default;
     // An http, https or mailto address (Windows-1252 bytes).
     virtual void OpenUrl(std::string_view address) = 0;
-    // A local file.
-    virtual void OpenFile(const std::filesystem::path& file) = 0;
+    // A local file; false when the desktop has no program that takes it.
+    virtual bool OpenFile(const std::filesystem::path& file) = 0;
 };
 
 }  // namespace platform

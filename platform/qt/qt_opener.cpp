@@ -23,9 +23,9 @@ void QtOpener::OpenUrl(std::string_view address)
     QDesktopServices::openUrl(url);
 }
 
-void QtOpener::OpenFile(const std::filesystem::path& file)
+bool QtOpener::OpenFile(const std::filesystem::path& file)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
 }
 
 }  // namespace platform

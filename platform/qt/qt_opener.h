@@ -8,7 +8,7 @@ namespace platform {
 class QtOpener final : public Opener {
 public:
     void OpenUrl(std::string_view address) override;
-    void OpenFile(const std::filesystem::path& file) override;
+    bool OpenFile(const std::filesystem::path& file) override;
 };
 
 }  // namespace platform

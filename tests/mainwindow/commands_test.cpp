@@ -88,19 +88,21 @@ TEST_F(CommandsTest, CopyLogWithoutLogNamesTheProgramFolderAndEmptiesTheClipboar
     EXPECT_EQ(window.clipboard, "");
 }
 
+// The commands that open a file of the program folder.
+struct ProgramFolderCommand {
+    void (*command)(Session&);
+    const char* file;
+};
+const std::vector<ProgramFolderCommand> kProgramFolderCommands = {
+    {&MenuCWProsigns_Click, "cwpro.txt"},   {&MenuPhonetic_Click, "phonetic.txt"},
+    {&MenuQSignals_Click, "qsignals.txt"},  {&MenuQSLBureaus_Click, "qslburos.txt"},
+    {&MenuRST_Click, "rst.txt"},            {&MenuOXBELHelp_Click, "WEXONDA.DOC"},
+    {&MenuViewTally_Click, "tallyham.txt"},
+};
+
 TEST_F(CommandsTest, ProgramFolderFilesOpenAsFilesFromTheDriveBox)
 {
-    struct Case {
-        void (*command)(Session&);
-        const char* file;
-    };
-    const std::vector<Case> cases = {
-        {&MenuCWProsigns_Click, "cwpro.txt"},   {&MenuPhonetic_Click, "phonetic.txt"},
-        {&MenuQSignals_Click, "qsignals.txt"},  {&MenuQSLBureaus_Click, "qslburos.txt"},
-        {&MenuRST_Click, "rst.txt"},            {&MenuOXBELHelp_Click, "WEXONDA.DOC"},
-        {&MenuViewTally_Click, "tallyham.txt"},
-    };
-    for (const Case& c : cases) {
+    for (const ProgramFolderCommand& c : kProgramFolderCommands) {
         SCOPED_TRACE(c.file);
         const std::filesystem::path file = ts.Drive('D') / "wexonda" / c.file;
         WriteFile(file, "text\r\n");
@@ -119,6 +121,34 @@ TEST_F(CommandsTest, ProgramFolderFilesOpenAsFilesFromTheDriveBox)
     }
     EXPECT_TRUE(ts.opener.urls.empty());
     EXPECT_TRUE(ts.prompts.shown.empty());
+}
+
+// A desktop with no program for the file: only the tally says so; a missing
+// tally still says nothing.
+TEST_F(CommandsTest, OnlyTheTallyTellsThatNoProgramOpensIt)
+{
+    ts.opener.opensFiles = false;
+    S().settings.InputCDROM = "D:";
+    for (const ProgramFolderCommand& c : kProgramFolderCommands) {
+        SCOPED_TRACE(c.file);
+        WriteFile(ts.Drive('D') / "wexonda" / c.file, "text\r\n");
+        ts.prompts.shown.clear();
+        c.command(S());
+        ASSERT_EQ(ts.opener.files.size(), 1u);
+        ts.opener.files.clear();
+        if (c.command == &MenuViewTally_Click) {
+            EXPECT_EQ(Messages(),
+                      std::vector<std::string>{"Could not open tallyham.txt.  No program is set up to open it."});
+        } else {
+            EXPECT_TRUE(Messages().empty());
+        }
+    }
+
+    ts.prompts.shown.clear();
+    S().settings.InputCDROM = "C:";
+    MenuViewTally_Click(S());
+    EXPECT_TRUE(ts.opener.files.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(CommandsTest, DriveBoxTextNeverTurnsIntoAnAddress)

@@ -215,7 +215,7 @@ TEST(QtOpener, OpensOnlyValidWebAndMailAddressesAndLocalFiles)
     opener.OpenUrl("file:///etc/passwd");
     opener.OpenUrl("http://exa mple.com/");  // invalid in strict mode
     opener.OpenUrl("");
-    opener.OpenFile("/tmp/some folder/notes.txt");
+    EXPECT_TRUE(opener.OpenFile("/tmp/some folder/notes.txt"));
 
     for (const char* scheme : schemes) QDesktopServices::unsetUrlHandler(scheme);
 

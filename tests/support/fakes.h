@@ -46,8 +46,15 @@ class FakeOpener final : public platform::Opener {
 public:
     std::vector<std::string> urls;
     std::vector<std::filesystem::path> files;
+    // What OpenFile answers: false stands for a desktop with no program for
+    // the file.
+    bool opensFiles = true;
     void OpenUrl(std::string_view address) override { urls.emplace_back(address); }
-    void OpenFile(const std::filesystem::path& file) override { files.push_back(file); }
+    bool OpenFile(const std::filesystem::path& file) override
+    {
+        files.push_back(file);
+        return opensFiles;
+    }
 };
 
 class FakeExitHook final : public platform::ExitHook {

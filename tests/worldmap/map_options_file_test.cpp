@@ -335,6 +335,15 @@ TEST_F(ChartTest, KilometresAndNoMakerAddress)
               "Printed 12-04-2026 by the Wexonda CD-ROM.\r\n");
 }
 
+TEST_F(ChartTest, NoProgramForTheChartSaysNothing)
+{
+    ts.opener.opensFiles = false;
+    s().map.countryItems = {"", "Hartford (41.76,-72.68)"};
+    click();
+    EXPECT_EQ(ts.opener.files.size(), 1u);
+    EXPECT_TRUE(ts.prompts.shown.empty());
+}
+
 TEST_F(ChartTest, UnwritableChartShowsTheMessageAndOpensNothing)
 {
     s().map.countryItems = {"", "Hartford (41.76,-72.68)"};

@@ -65,7 +65,7 @@ private:
 class IgnoringOpener final : public platform::Opener {
 public:
     void OpenUrl(std::string_view) override {}
-    void OpenFile(const std::filesystem::path&) override {}
+    bool OpenFile(const std::filesystem::path&) override { return true; }
 };
 
 // Ends the tool with kExitProgramEnded, standard output flushed.

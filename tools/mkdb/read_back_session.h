@@ -34,7 +34,7 @@ public:
 class NoOpener final : public platform::Opener {
 public:
     void OpenUrl(std::string_view) override {}
-    void OpenFile(const std::filesystem::path&) override {}
+    bool OpenFile(const std::filesystem::path&) override { return true; }
 };
 
 class ThrowingExit final : public platform::ExitHook {

@@ -23,18 +23,20 @@ constexpr std::string_view kFieldSearchNote =
 // A file in the program folder on the database drive, opened with its
 // associated program. The drive comes from the configuration's drive box, so
 // the result is only ever opened as a file, never as an address; a missing
-// file opens nothing.
-void openProgramFile(Session& session, std::string_view file)
+// file opens nothing. False only when the file is there and the desktop has
+// no program for it.
+bool openProgramFile(Session& session, std::string_view file)
 {
     LookupState& state = session.lookup;
     state.DatabaseDrive = session.settings.InputCDROM;
     const std::string path = state.DatabaseDrive + "\\wexonda\\" + std::string(file);
     try {
         const platform::DriveMap::Resolution found = session.services.drives.Resolve(path);
-        if (found.status == platform::DriveMap::Status::Ok) session.services.opener.OpenFile(found.path);
+        if (found.status == platform::DriveMap::Status::Ok) return session.services.opener.OpenFile(found.path);
     } catch (const std::exception&) {
         // Errors are ignored: nothing opens.
     }
+    return true;
 }
 
 // The file's modification time; nullopt when it cannot be read.
@@ -119,7 +121,14 @@ void ButtonAdvancedSearch_Click(Session& session)
 
 void MenuFieldSearch_Click(Session& session) { ButtonAdvancedSearch_Click(session); }
 
-void MenuViewTally_Click(Session& session) { openProgramFile(session, "tallyham.txt"); }
+// Unlike the reference texts and the manual, which stay silent as they always
+// have, a tally that nothing can show is told: the user asked to see it.
+void MenuViewTally_Click(Session& session)
+{
+    if (!openProgramFile(session, "tallyham.txt")) {
+        session.services.prompts.Message("Could not open tallyham.txt.  No program is set up to open it.");
+    }
+}
 
 void MenuBrowsePhotos_Click(Session& session)
 {

@@ -1,7 +1,8 @@
 // The field-search window and the main window offscreen, driven by events on
 // builder data: the inputs' keys, the Search button's refusals, a search's
-// rows and labels, Stop, opening hits, stepping, copying, Reset, the
-// placement, File > Exit and the window's place in the configuration.
+// rows and labels, Stop, opening hits, stepping, copying, printing the
+// results, Reset, the placement, File > Exit and the window's place in the
+// configuration.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -579,6 +580,46 @@ TEST(FieldSearchWindowTest, PrintingTheResultsLeavesTheLastRowShown)
         EXPECT_FALSE(p.MainButton("ButtonPreviousHit").isHidden());
         // The run went through to its end.
         EXPECT_TRUE(p.In<QLabel>(*p.window, "labelPrinted").text().endsWith(QStringLiteral("labels sent to printer.")));
+    }
+}
+
+// Print Field Search Results from either window while a search yields does
+// nothing: no question, no print, and the search goes on to its whole
+// result, which the same command then offers to print.
+TEST(FieldSearchWindowTest, PrintingTheResultsWaitsForARunningSearch)
+{
+    for (const bool fromMainWindow : {false, true}) {
+        SCOPED_TRACE(fromMainWindow ? "main window" : "field-search window");
+        FieldSearchProgram p(120);
+        p.S().printer = &p.printer;
+        FormFieldSearch& form = p.Open();
+        form.show();
+        QWidget& owner = fromMainWindow ? static_cast<QWidget&>(*p.window) : static_cast<QWidget&>(form);
+        QLabel& printedCaption = p.In<QLabel>(*p.window, "labelPrinted");
+        const QString captionBefore = printedCaption.text();
+        p.Edit("InputName").setText(QStringLiteral("SMITH"));
+        // Were the command to start, this answer would print the rows found.
+        p.ts.prompts.answers = {platform::Answer::Yes};
+        int rowsAtPrint = -1;
+        QTimer::singleShot(0, &form, [&]() {
+            rowsAtPrint = p.Hits().Rows() - 1;
+            p.In<QAction>(owner, "MenuPrintSearchResults").trigger();
+        });
+        p.Button("ButtonSearch").click();
+        ASSERT_GT(rowsAtPrint, 0);
+        ASSERT_LT(rowsAtPrint, 120);
+
+        EXPECT_TRUE(p.Messages().empty());
+        EXPECT_TRUE(p.printer.log.empty());
+        EXPECT_EQ(printedCaption.text(), captionBefore);
+        EXPECT_EQ(p.Hits().Rows(), 121);
+        EXPECT_EQ(form.Grid().model()->rowCount(), 120);
+        EXPECT_EQ(form.Status().text(), QStringLiteral(" 120 hits found."));
+
+        p.In<QAction>(owner, "MenuPrintSearchResults").trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(p.Messages(), (std::vector<std::string>{"ask:This will print up to  120 U.S. records from your "
+                                                          "Field search.  Are you sure you want to do this?"}));
     }
 }
 

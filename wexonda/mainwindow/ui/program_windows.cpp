@@ -223,6 +223,9 @@ void ProgramWindows::PrintToFile() { MenuPrintToFile_Click(session_); }
 void ProgramWindows::PrintToTabDelimitedFile() { MenuPrintToTabDelimitedFile_Click(session_); }
 void ProgramWindows::PrintSearchResults()
 {
+    // Both windows' menus come here. A search yielding to events still
+    // appends rows: a run over them now would print a part of the result.
+    if (session_.fieldSearch.running) return;
     MenuPrintSearchResults_Click(session_);
     // The run leaves the last row current: the grid shows it.
     if (fieldSearch_) fieldSearch_->Grid().ShowCurrentRow();
