@@ -1,6 +1,7 @@
 // The user-edited records file "wexonda.usr": the search, the delete question
 // and the removal. Nothing changes without a Yes; a removal takes out exactly
-// the lines of that callsign and keeps every other line as it was.
+// the lines of that callsign and keeps every other line as it was, in its
+// order.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,21 +31,43 @@ std::string_view LineCallsign(std::string_view line)
     return rest;
 }
 
-// The file without call's lines, or the file itself when it has none.
-std::string WithoutCallsign(const std::string& file, std::string_view call)
+bool HoldsCallsign(std::string_view line, std::string_view call)
 {
-    std::string kept;
-    bool dropped = false;
-    platform::ForEachLine(file, [&](std::string_view line) {
-        std::string_view callsign = LineCallsign(line);
-        if (!callsign.empty() && callsign == call) {
-            dropped = true;
-            return;
-        }
-        kept.append(line);
-        kept.append("\r\n");
-    });
-    return dropped ? kept : file;
+    const std::string_view callsign = LineCallsign(line);
+    return !callsign.empty() && callsign == call;
+}
+
+std::vector<std::string_view> Lines(std::string_view file)
+{
+    std::vector<std::string_view> lines;
+    platform::ForEachLine(file, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
+// Checks what a removal of call's lines from before left: the lines of after
+// are lines of before in their order, none of them holds call, and every
+// line of before that after lacks holds it. A file without a line of call
+// stays byte for byte; a rewritten one ends each line with CR LF.
+void CheckRemoval(const std::string& before, const std::string& after, std::string_view call)
+{
+    const std::vector<std::string_view> was = Lines(before);
+    if (std::none_of(was.begin(), was.end(), [&](std::string_view line) { return HoldsCallsign(line, call); })) {
+        FUZZ_CHECK(after == before);
+        return;
+    }
+    std::size_t next = 0;  // the first line of before not yet matched
+    for (std::string_view line : Lines(after)) {
+        FUZZ_CHECK(!HoldsCallsign(line, call));
+        // A line of before passed over was removed: it must hold call.
+        for (; next < was.size() && was[next] != line; ++next) FUZZ_CHECK(HoldsCallsign(was[next], call));
+        FUZZ_CHECK(next < was.size());
+        ++next;
+    }
+    for (; next < was.size(); ++next) FUZZ_CHECK(HoldsCallsign(was[next], call));
+    FUZZ_CHECK(after.empty() || after.ends_with("\r\n"));
+    for (std::size_t lf = after.find('\n'); lf != std::string::npos; lf = after.find('\n', lf + 1)) {
+        FUZZ_CHECK(lf > 0 && after[lf - 1] == '\r');
+    }
 }
 
 void CheckFields(const Fields& fields)
@@ -87,13 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         // A Yes removes the lines of the callsign searched for, and the
         // record stays as it was.
-        FUZZ_CHECK(after == WithoutCallsign(before, platform::UpperCaseAscii(call)));
+        CheckRemoval(before, after, platform::UpperCaseAscii(call));
         FUZZ_CHECK(!session.lookup.FromUserEdited);
     }
 
     // The removal on its own, as the record editor's delete runs it.
     DeleteUserRecord(session, call);
-    FUZZ_CHECK(fuzzing::ReadBytes(file) == WithoutCallsign(after, call));
+    CheckRemoval(after, fuzzing::ReadBytes(file), call);
     FUZZ_CHECK(!fuzzing::HoldsEntryStartingWith(test.Work(), "wexonda.out"));
 
     // A line handed over by the search, applied with a No: the file stays.

@@ -125,24 +125,56 @@ AppendOutcome AppendWhole(int fd, std::string_view bytes, std::int64_t oldSize)
     return cut ? AppendOutcome::CutBack : AppendOutcome::PartMayRemain;
 }
 
+RegularFile OpenRegularFile(const char* file, int flags, mode_t mode, OnInterrupt interrupt)
+{
+    RegularFile opened;
+    int fd;
+    do {
+        fd = ::open(file, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR && interrupt == OnInterrupt::Retry);
+    if (fd < 0) return opened;
+    if (::fstat(fd, &opened.status) != 0) {
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
+        opened.outcome = RegularFileOpen::NoStatus;
+        return opened;
+    }
+    if (!S_ISREG(opened.status.st_mode)) {
+        ::close(fd);
+        opened.outcome = RegularFileOpen::NotRegular;
+        return opened;
+    }
+    if ((flags & O_NONBLOCK) == 0) {
+        const int now = ::fcntl(fd, F_GETFL);
+        if (now == -1 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
+            const int failure = errno;
+            ::close(fd);
+            errno = failure;
+            opened.outcome = RegularFileOpen::NoStatus;
+            return opened;
+        }
+    }
+    opened.outcome = RegularFileOpen::Opened;
+    opened.fd = fd;
+    return opened;
+}
+
 FileRead ReadWholeFile(const std::filesystem::path& file, std::size_t maxBytes)
 {
     // One byte past the bound tells a file at the bound from a larger one.
     const std::size_t room = std::min(maxBytes, std::numeric_limits<std::size_t>::max() - 1) + 1;
 
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const RegularFile opened = OpenRegularFile(file.c_str(), O_RDONLY);
+    switch (opened.outcome) {
+    case RegularFileOpen::Opened: break;
+    case RegularFileOpen::CannotOpen:
         return readFailure(errno == ENOENT || errno == ENOTDIR ? FileReadError::Missing : FileReadError::CannotOpen);
+    case RegularFileOpen::NoStatus: return readFailure(FileReadError::CannotRead);
+    case RegularFileOpen::NotRegular: return readFailure(FileReadError::NotRegular);
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
-        return readFailure(FileReadError::CannotRead);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return readFailure(FileReadError::NotRegular);
-    }
+    const int fd = opened.fd;
+    const struct stat& info = opened.status;
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
     if (size >= room) {
         ::close(fd);

@@ -1,7 +1,11 @@
-// Whole files as bytes: a bounded read of a regular file in one piece, an
-// atomic rewrite through a temporary file beside the target, and an append
-// that lands whole or not at all.
+// Whole files as bytes: the opening of a regular file that nothing at its
+// name can stall, a bounded read of a regular file in one piece, an atomic
+// rewrite through a temporary file beside the target, and an append that
+// lands whole or not at all.
 #pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +19,33 @@
 #include <vector>
 
 namespace platform {
+
+// How OpenRegularFile ended.
+enum class RegularFileOpen {
+    Opened,      // a regular file: fd and status are set
+    CannotOpen,  // the open failed; errno says why
+    NoStatus,    // it opened, but its status could not be read (or set); errno says why
+    NotRegular,  // a folder, a device, a FIFO, a socket: status says which
+};
+
+// Whether an open that a signal interrupts is tried again.
+enum class OnInterrupt { Fail, Retry };
+
+struct RegularFile {
+    RegularFileOpen outcome = RegularFileOpen::CannotOpen;
+    int fd = -1;            // the open file, the caller's to close; -1 unless Opened
+    struct stat status {};  // set when Opened or NotRegular
+};
+
+// Opens file with flags and mode as ::open takes them, and keeps it only
+// when it is a regular file. The open itself adds O_NONBLOCK, so that a FIFO
+// without a peer or a device put at the name cannot hold the program, and
+// O_CLOEXEC. Once the file is known to be regular, O_NONBLOCK is cleared
+// again (unless flags ask for it): the descriptor then reads and writes as a
+// plain open's would. Creation flags act as they do in ::open, before the
+// refusal: O_TRUNC empties a regular file and is ignored by a FIFO or a
+// device, O_NOFOLLOW refuses a link at the name (CannotOpen, ELOOP).
+RegularFile OpenRegularFile(const char* file, int flags, mode_t mode = 0, OnInterrupt interrupt = OnInterrupt::Fail);
 
 // A file larger than this is not read whole (the default bound).
 inline constexpr std::size_t kMaxWholeFileBytes = std::size_t{256} << 20;

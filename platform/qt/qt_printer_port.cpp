@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform {
@@ -77,12 +78,13 @@ constexpr std::string_view kPdfEnd = "%%EOF";
 // empty or cut short.
 bool PdfFileWhole(const std::filesystem::path& file)
 {
-    // Without blocking: whatever lies at the name, only a regular file counts.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    // Whatever lies at the name, only a regular file counts.
+    const RegularFile opened = OpenRegularFile(file.c_str(), O_RDONLY);
+    if (opened.fd < 0) return false;
+    const int fd = opened.fd;
     bool whole = false;
-    struct stat info {};
-    if (::fsync(fd) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const struct stat& info = opened.status;
+    if (::fsync(fd) == 0 && info.st_size > 0) {
         char tail[64];
         const off_t start = std::max<off_t>(0, info.st_size - static_cast<off_t>(sizeof tail));
         ssize_t got = -1;

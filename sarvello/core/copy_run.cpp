@@ -76,15 +76,6 @@ bool yieldSliced(Sarvello& state)
     return !state.stopRequested;
 }
 
-int openRetrying(const char* path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // The names of a folder's entries, for choosing the entry a copy writes to.
 class FolderEntries {
 public:
@@ -172,12 +163,11 @@ bool copyOne(Sarvello& state, const fs::path& source, const fs::path& target, bo
 {
     if (!yieldSliced(state)) return false;
 
-    // Non-blocking, so that a pipe put where a file was opens at once and is
-    // then refused as not a file.
-    SlotFile in(state.sourceFd, openRetrying(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const platform::RegularFile reading =
+        platform::OpenRegularFile(source.c_str(), O_RDONLY, 0, platform::OnInterrupt::Retry);
+    SlotFile in(state.sourceFd, reading.fd);
     if (in.Fd() < 0) return false;
-    struct stat from {};
-    if (::fstat(in.Fd(), &from) != 0 || !S_ISREG(from.st_mode)) return false;
+    const struct stat& from = reading.status;
     const FileTimes times{from.st_atim, from.st_mtim};
     const std::int64_t size = from.st_size;
 
@@ -189,10 +179,11 @@ bool copyOne(Sarvello& state, const fs::path& source, const fs::path& target, bo
         }
     }
 
-    SlotFile out(state.targetFd, openRetrying(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644));
+    const platform::RegularFile writing =
+        platform::OpenRegularFile(target.c_str(), O_WRONLY | O_CREAT, 0644, platform::OnInterrupt::Retry);
+    SlotFile out(state.targetFd, writing.fd);
     if (out.Fd() < 0) return false;
-    struct stat to {};
-    if (::fstat(out.Fd(), &to) != 0 || !S_ISREG(to.st_mode)) return false;
+    const struct stat& to = writing.status;
     if (to.st_dev == from.st_dev && to.st_ino == from.st_ino) return false;
     if (to.st_size > 0 && ::ftruncate(out.Fd(), 0) != 0) return false;
 

@@ -1,7 +1,6 @@
 // Tests of the log file and of opening documents.
 #include "wexonda/base/log.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -9,7 +8,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,25 +25,25 @@ using testing_support::ReadFile;
 using testing_support::TestSession;
 using testing_support::WriteFile;
 
-// A session of the test drives whose log is a real file in the working folder.
+constexpr std::int64_t kPathCheck = wexonda::FileLogSink::kPathCheckMilliseconds;
+
+// A session of the test drives whose log is a real file in the working
+// folder, on a clock the test moves.
 struct FileLogSession {
     explicit FileLogSession(std::filesystem::path file = {})
-        : sink(file.empty() ? ts.Work() / "wexonda.log" : std::move(file)),
+        : sink(file.empty() ? ts.Work() / "wexonda.log" : std::move(file), [this] { return now; }),
           session(wexonda::Services{*ts.drives, ts.prompts, ts.opener, ts.exit, sink})
     {
     }
     std::string Content() const { return ReadFile(sink.File()); }
+    // Long enough for the sink to check again that its file is still the log.
+    void WaitForPathCheck() { now += kPathCheck; }
 
     TestSession ts;
+    std::int64_t now = 1'000'000;
     wexonda::FileLogSink sink;
     wexonda::Session session;
 };
-
-// Long enough for the sink to check again that its file is still the log.
-void WaitForPathCheck()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * wexonda::FileLogSink::kPathCheckMilliseconds));
-}
 
 TEST(FileLog, EveryWriteIsOnDiskAtOnceAndLinesAppend)
 {
@@ -74,7 +72,7 @@ TEST(FileLog, AppendsToWhatIsThereAndSurvivesTheFileGoingAway)
     EXPECT_EQ(log.Content(), "DATE: 11-15-2007\r\nLookupCall W1AW\r\nother\r\nFinished LookupCall\r\n");
 
     std::filesystem::remove(log.sink.File());
-    WaitForPathCheck();
+    log.WaitForPathCheck();
     wexonda::WriteLog(log.session, "after");
     EXPECT_EQ(log.Content(), "after\r\n");
 }
@@ -109,11 +107,41 @@ TEST(FileLog, ARemovedOrReplacedLogIsOpenedAgain)
         FileLogSession log;
         wexonda::WriteLog(log.session, "first");
         c.change(log.sink.File());
-        WaitForPathCheck();
+        log.WaitForPathCheck();
         wexonda::WriteLog(log.session, "next");
         EXPECT_EQ(log.Content(), c.after);
         wexonda::WriteLog(log.session, "last");
         EXPECT_EQ(log.Content(), c.after + "last\r\n");
+    }
+}
+
+// Within the interval after a check the lines go to the open file, even
+// one removed meanwhile; from the interval on, or when the clock went back,
+// the path is checked and the log opened again.
+TEST(FileLog, ThePathIsCheckedOnceItsIntervalHasPassed)
+{
+    struct Case {
+        const char* name;
+        std::int64_t elapsed;  // since the last check
+        bool checked;
+    };
+    const std::vector<Case> cases = {
+        {"at once", 0, false},
+        {"just within the interval", kPathCheck - 1, false},
+        {"at the interval", kPathCheck, true},
+        {"the clock went back", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileLogSession log;
+        wexonda::WriteLog(log.session, "first");
+        std::filesystem::remove(log.sink.File());
+        log.now += c.elapsed;
+        wexonda::WriteLog(log.session, "next");
+        EXPECT_EQ(std::filesystem::exists(log.sink.File()), c.checked);
+        if (c.checked) {
+            EXPECT_EQ(log.Content(), "next\r\n");
+        }
     }
 }
 

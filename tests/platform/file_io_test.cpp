@@ -1,4 +1,5 @@
-// Tests of the whole-file read (bytes as stored, its errors and its bound), of
+// Tests of the opening of a regular file that nothing at the name can stall,
+// of the whole-file read (bytes as stored, its errors and its bound), of
 // the atomic rewrite (permissions, its own temporary file, every failure
 // leaving the target as it was, two writers at once, the removal of stale
 // temporary files) and of the append that lands whole or not at all.
@@ -38,6 +39,68 @@ mode_t ModeOf(const fs::path& file)
     return info.st_mode & 07777;
 }
 
+// Every case ends at once: a FIFO without a peer, in either direction, or a
+// device never holds the open. What opens is a regular file whose
+// descriptor reads and writes as a plain open's, with the caller's flags.
+TEST(OpenRegularFile, OpensOnlyARegularFileAndNeverWaits)
+{
+    using platform::RegularFileOpen;
+    TempDir dir;
+    WriteFile(dir.Path() / "file", "bytes");
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.Path() / "folder");
+    fs::create_symlink(dir.Path() / "file", dir.Path() / "link");
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        int flags;
+        RegularFileOpen outcome;
+        int error;  // errno when the open fails
+    };
+    const std::vector<Case> cases = {
+        {"regular file, read", dir.Path() / "file", O_RDONLY, RegularFileOpen::Opened, 0},
+        {"regular file, append", dir.Path() / "file", O_WRONLY | O_APPEND, RegularFileOpen::Opened, 0},
+        {"created", dir.Path() / "new", O_WRONLY | O_CREAT, RegularFileOpen::Opened, 0},
+        {"missing", dir.Path() / "none", O_RDONLY, RegularFileOpen::CannotOpen, ENOENT},
+        {"FIFO without a writer, read", dir.Path() / "fifo", O_RDONLY, RegularFileOpen::NotRegular, 0},
+        {"FIFO without a reader, write", dir.Path() / "fifo", O_WRONLY | O_CREAT | O_TRUNC, RegularFileOpen::CannotOpen,
+         ENXIO},
+        {"folder, read", dir.Path() / "folder", O_RDONLY, RegularFileOpen::NotRegular, 0},
+        {"folder, write", dir.Path() / "folder", O_WRONLY | O_CREAT, RegularFileOpen::CannotOpen, EISDIR},
+        {"device", "/dev/null", O_WRONLY | O_APPEND | O_NOCTTY, RegularFileOpen::NotRegular, 0},
+        {"link, followed", dir.Path() / "link", O_RDONLY, RegularFileOpen::Opened, 0},
+        {"link, O_NOFOLLOW", dir.Path() / "link", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW,
+         RegularFileOpen::CannotOpen, ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        const platform::RegularFile opened = platform::OpenRegularFile(c.file.c_str(), c.flags, 0600);
+        const int error = errno;
+        EXPECT_EQ(opened.outcome, c.outcome);
+        if (c.outcome == RegularFileOpen::CannotOpen) {
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+        }
+        if (c.outcome != RegularFileOpen::Opened) {
+            EXPECT_EQ(opened.fd, -1);
+            continue;
+        }
+        ASSERT_GE(opened.fd, 0);
+        EXPECT_TRUE(S_ISREG(opened.status.st_mode));
+        const int status = ::fcntl(opened.fd, F_GETFL);
+        EXPECT_EQ(status & O_NONBLOCK, 0);
+        EXPECT_EQ(status & O_ACCMODE, c.flags & O_ACCMODE);
+        EXPECT_EQ(status & O_APPEND, c.flags & O_APPEND);
+        EXPECT_NE(::fcntl(opened.fd, F_GETFD) & FD_CLOEXEC, 0);
+        ::close(opened.fd);
+    }
+    EXPECT_EQ(ReadFile(dir.Path() / "file"), "bytes");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(dir.Path() / "new"), mode_t{0600} & ~mask);
+}
+
 TEST(ReadWholeFile, GivesTheBytesAsStoredOrSaysWhyNot)
 {
     TempDir dir;
@@ -47,6 +110,7 @@ TEST(ReadWholeFile, GivesTheBytesAsStoredOrSaysWhyNot)
     WriteFile(dir.Path() / "empty", "");
     WriteFile(dir.Path() / "ten", "0123456789");
     fs::create_directory(dir.Path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
 
     struct Case {
         const char* name;
@@ -65,6 +129,7 @@ TEST(ReadWholeFile, GivesTheBytesAsStoredOrSaysWhyNot)
          FileReadError::Missing, ""},
         {"a folder", dir.Path() / "folder", platform::kMaxWholeFileBytes, FileReadError::NotRegular, ""},
         {"a device", "/dev/null", platform::kMaxWholeFileBytes, FileReadError::NotRegular, ""},
+        {"a FIFO without a writer", dir.Path() / "fifo", platform::kMaxWholeFileBytes, FileReadError::NotRegular, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,6 +22,7 @@
 #include "tests/mainwindow/ui/test_application.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/spawn.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demo/gif_writer.h"
 #include "wexonda/lookup/record_display.h"
@@ -293,7 +294,9 @@ TEST_F(DemoCdTest, ProgramFindsEveryFileAndShowsInterestsPhotoAndBiography)
               std::string::npos)
         << p.Display();
 
-    const QString screenshot = QStringLiteral(WEXONDA_SCREENSHOT_DIR "/demo_photo.png");
+    const TempDir shots;
+    const QString screenshot =
+        QString::fromStdString(testing_support::ScreenshotFile(shots.Path(), "demo_photo.png").string());
     p.LookUp(photoCall);
     EXPECT_TRUE(p.window->grab().save(screenshot));
 }

@@ -15,6 +15,7 @@
 #include "tests/support/map_files.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/spawn.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/country_table.h"
 #include "tools/mkmap/map_data.h"
@@ -163,7 +164,7 @@ TEST_F(MapToolTest, RealMapDataAtNinetyDegrees)
     std::string source, summary, error;
     const mkdb::CountryTableBuild table = mkdb::MakeCountryTable({}, &source, nullptr);
     ASSERT_TRUE(mkmap::WriteMapData(Ham0(), mkmap::kDefaultMarbleData, table, &summary, &error)) << error;
-    const std::string png = WEXONDA_MAP_DEMO_PNG;
+    const std::string png = testing_support::ScreenshotFile(dir.Path(), "demo_map_90.png").string();
     const SpawnResult r = Run({"--home", "38.9 N", "77.0 W", "--long-path", "--date", "2026-06-01", "--png", png,
                                "update", "51.5", "-0.1", "G1AA", "view", "-90", "45", "90"});
     ASSERT_EQ(r.status, 0) << r.err;

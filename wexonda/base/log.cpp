@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/coarse_clock.h"
 #include "platform/file_io.h"
 #include "wexonda/state/session.h"
 
@@ -35,7 +34,7 @@ bool FileLogSink::open(int extraFlags)
     fd_ = fd;
     device_ = static_cast<std::uint64_t>(status.st_dev);
     inode_ = static_cast<std::uint64_t>(status.st_ino);
-    lastPathCheck_ = platform::CoarseMilliseconds();
+    lastPathCheck_ = now_();
     return true;
 }
 
@@ -53,7 +52,7 @@ void FileLogSink::close()
 // always checks.
 bool FileLogSink::stillTheLog()
 {
-    const std::int64_t now = platform::CoarseMilliseconds();
+    const std::int64_t now = now_();
     if (now - lastPathCheck_ < kPathCheckMilliseconds && now >= lastPathCheck_) return true;
     lastPathCheck_ = now;
     struct stat status;

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/coarse_clock.h"
 #include "wexonda/state/log_sink.h"
 
 namespace wexonda {
@@ -20,7 +23,14 @@ struct Session;
 // fails is dropped.
 class FileLogSink final : public LogSink {
 public:
-    explicit FileLogSink(std::filesystem::path file) : file_(std::move(file)) {}
+    // Monotonic milliseconds, read at every write: the coarse clock, or one
+    // a test sets.
+    using Clock = std::function<std::int64_t()>;
+
+    explicit FileLogSink(std::filesystem::path file, Clock now = platform::CoarseMilliseconds)
+        : file_(std::move(file)), now_(std::move(now))
+    {
+    }
     ~FileLogSink() override;
     FileLogSink(const FileLogSink&) = delete;
     FileLogSink& operator=(const FileLogSink&) = delete;
@@ -40,10 +50,11 @@ private:
     bool stillTheLog();
 
     std::filesystem::path file_;
+    Clock now_;
     int fd_ = -1;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
-    std::int64_t lastPathCheck_ = 0;  // coarse monotonic milliseconds
+    std::int64_t lastPathCheck_ = 0;  // as now_ gave it
 };
 
 // Appends text and CR LF.

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/cp1252.h"
+#include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "wexonda/base/document.h"
@@ -155,10 +156,10 @@ std::filesystem::path dumpFile(Session& session)
 // its place is left alone.
 bool appendToFile(const std::filesystem::path& file, std::string_view bytes)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd =
+        platform::OpenRegularFile(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644).fd;
     if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = true;
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (ok && left > 0) {

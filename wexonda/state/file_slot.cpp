@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/file_io.h"
+
 namespace wexonda {
 
 namespace {
@@ -39,24 +41,19 @@ struct Opening {
     FileIdentity identity;
 };
 
-// The file opened read-only, when it is a regular file. O_NONBLOCK keeps a
-// FIFO planted under a database name from blocking the open; it is refused
-// below, and it has no effect on a regular file.
+// The file opened read-only, when it is a regular file: a FIFO planted under
+// a database name is refused without blocking the open.
 Opening openRegular(const char* file)
 {
     Opening opening;
-    int fd;
-    do {
-        fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const platform::RegularFile opened =
+        platform::OpenRegularFile(file, O_RDONLY, 0, platform::OnInterrupt::Retry);
+    opening.known = opened.outcome == platform::RegularFileOpen::Opened ||
+                    opened.outcome == platform::RegularFileOpen::NotRegular;
+    const int fd = opened.fd;
+    const struct stat& status = opened.status;
     if (fd < 0) return opening;
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
-        ::close(fd);
-        return opening;
-    }
-    opening.known = true;
-    if (!S_ISREG(status.st_mode) || status.st_size < 0) {
+    if (status.st_size < 0) {
         ::close(fd);
         return opening;
     }

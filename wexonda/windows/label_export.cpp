@@ -52,12 +52,8 @@ private:
 // good, and a device or a FIFO is no file to keep labels in.
 File openRegularFile(const fs::path& path, bool emptyFirst)
 {
-    const int flags =
-        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (emptyFirst ? O_TRUNC : O_APPEND);
-    File file(::open(path.c_str(), flags, 0666));
-    struct stat info {};
-    if (!file || ::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    return file;
+    const int flags = O_WRONLY | O_CREAT | O_NOCTTY | (emptyFirst ? O_TRUNC : O_APPEND);
+    return File(platform::OpenRegularFile(path.c_str(), flags, 0666).fd);
 }
 
 // Shared by both exports: the file named (asked for when the name is empty,

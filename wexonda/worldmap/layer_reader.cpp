@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_io.h"
+
 namespace wexonda {
 
 LineRecord DecodeLineRecord(const char* bytes)
@@ -33,20 +35,17 @@ LayerFileReader::~LayerFileReader()
 
 bool LayerFileReader::Open(const std::filesystem::path& file, std::string* reason)
 {
-    // O_NONBLOCK: a FIFO in the folder must not stall the open.
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) {
+    const platform::RegularFile opened = platform::OpenRegularFile(file.c_str(), O_RDONLY);
+    if (opened.outcome == platform::RegularFileOpen::CannotOpen) {
         *reason = errno == ENOENT || errno == ENOTDIR ? "no file" : "cannot open the file";
         return false;
     }
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (opened.fd < 0) {
         *reason = "not a file";
-        ::close(fd_);
-        fd_ = -1;
         return false;
     }
-    size_ = static_cast<std::uint64_t>(status.st_size);
+    fd_ = opened.fd;
+    size_ = static_cast<std::uint64_t>(opened.status.st_size);
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "tests/support/field_search_builder.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/recording_printer.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/country_table.h"
 #include "wexonda/fieldsearch/field_search_layout.h"
@@ -248,7 +249,7 @@ TEST(FieldSearchWindowTest, ASearchFillsTheGridTheLabelsAndTheWordList)
     // A screenshot for a person to look at.
     form.show();
     QApplication::processEvents();
-    const fs::path shot = fs::path(WEXONDA_SCREENSHOT_DIR) / "form_field_search.png";
+    const fs::path shot = testing_support::ScreenshotFile(p.ts.dir.Path(), "form_field_search.png");
     EXPECT_TRUE(form.grab().save(QString::fromStdString(shot.string())));
 }
 

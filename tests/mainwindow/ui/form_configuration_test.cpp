@@ -23,6 +23,7 @@
 #include "platform/qt/qt_text.h"
 #include "tests/mainwindow/ui/test_application.h"
 #include "tests/support/recording_printer.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/temp_dir.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/lookup/ui/display_text_widget.h"
@@ -146,7 +147,8 @@ TEST_F(FormConfigurationTest, Screenshot)
     S().settings.InputCDROM = "D:";
     form->ShowSettings();
     ShowForm();
-    const QString file = QStringLiteral(WEXONDA_SCREENSHOT_DIR "/form_configuration.png");
+    const QString file =
+        QString::fromStdString(testing_support::ScreenshotFile(ts.dir.Path(), "form_configuration.png").string());
     ASSERT_TRUE(form->grab().save(file));
     std::printf("screenshot: %s\n", file.toLocal8Bit().constData());
 }

@@ -30,6 +30,7 @@
 #include "tests/mainwindow/fake_main_window.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/recording_printer.h"
+#include "tests/support/screenshots.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdb/country_table.h"
 #include "tools/mkdb/database_writer.h"
@@ -550,7 +551,8 @@ TEST(MainscrnScreenshotTest, DemoDataAfterALookup)
     EXPECT_TRUE(window.findChild<QWidget*>("Photo")->isVisible());
     EXPECT_FALSE(window.findChild<QLabel*>("LabelITU")->text().isEmpty());
 
-    const QString file = QStringLiteral(WEXONDA_SCREENSHOT_DIR "/mainscrn.png");
+    const QString file =
+        QString::fromStdString(testing_support::ScreenshotFile(ts.dir.Path(), "mainscrn.png").string());
     ASSERT_TRUE(window.grab().save(file));
     std::printf("screenshot: %s\n", file.toLocal8Bit().constData());
 }
