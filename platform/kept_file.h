@@ -113,10 +113,10 @@ public:
     // The value of the file named name, whose version is now (none when it
     // cannot be told): the kept one when there is one for that version,
     // else load()'s (a std::shared_ptr<const Value>, null when the file could
-    // not be read), kept when the version had settled when taken (now was
-    // taken before load() runs). What was kept under
-    // name goes before the loading, so an old version is not held beside
-    // the new one while it is made.
+    // not be read), kept when the version had settled when it was taken
+    // (before load() runs). What was kept under name goes before the
+    // loading, so an old version is not held beside the new one while it is
+    // made.
     template <class Load>
     std::shared_ptr<const Value> Get(std::string_view name, const std::optional<FileIdentity>& now, Load&& load)
     {
@@ -140,8 +140,9 @@ public:
         return Get(path.native(), now, [&] { return std::forward<Load>(load)(path); });
     }
 
-    // The clock the versions this keeper's users take are taken by: the
-    // wall clock unless a test sets another.
+    // The clock by which this keeper's versions are taken (by GetFile, and
+    // by a user that takes its own): the wall clock unless a test sets
+    // another.
     void SetClock(WallClock clock) { versions_.SetClock(std::move(clock)); }
     WallTime Now() const { return versions_.Now(); }
 
