@@ -21,7 +21,6 @@
 #include "wexonda/lookup/lookup.h"
 #include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
-#include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/session.h"
 
 namespace {
@@ -125,6 +124,14 @@ Data Prepare()
         std::ofstream(stamp, std::ios::binary) << "complete\r\n";
     }
 
+    // Data written moments ago is kept by the lookup only once its tick has
+    // passed.
+    std::vector<fs::path> files;
+    for (const fs::path& folder : {ham0, work}) {
+        for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    }
+    bench::WaitUntilSettled(kName, files);
+
     std::ifstream list(callList, std::ios::binary);
     for (std::string call; std::getline(list, call);) {
         if (!call.empty()) data.calls.push_back(call);
@@ -132,13 +139,6 @@ Data Prepare()
     if (data.calls.empty()) Fail("no callsigns in " + callList.string());
     return data;
 }
-
-// The main window as a lookup leaves it: the last status text.
-class RecordingView final : public wexonda::LookupView {
-public:
-    void SetStatusText(std::string_view text) override { status.assign(text); }
-    std::string status;
-};
 
 // A Session with C: and the working folder in the generated data.
 struct BenchSession : bench::BenchSession {
@@ -163,7 +163,7 @@ void BM_LookupCall(benchmark::State& state)
     wexonda::LogSink& log = realLog ? static_cast<wexonda::LogSink&>(fileLog) : discardLog;
     BenchSession owned(data, log);
     wexonda::Session& session = *owned;
-    RecordingView view;
+    bench::StatusView view;
     session.view = &view;
     session.lookup.DatabaseDrive = "C:";
     for (std::size_t m = 0; m < kUpdateMonths; ++m) session.updates.UpdateFiles[m + 1] = kMonths[m];

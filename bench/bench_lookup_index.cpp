@@ -6,7 +6,10 @@
 // by callsign: the table in memory, and the table in a file as a program
 // would keep it (256 MiB page cache, 1 GiB memory map, autocommit), warm.
 // The index benchmark also reports the index's size and how far loading its
-// image raised the process's peak memory.
+// image raised the process's peak memory. Then LookupCall, which opens the
+// database at every lookup, on the database dated a day in the past and on
+// a copy dated a day ahead of the clock: both must find the index image
+// kept from the lookup before.
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -29,6 +32,8 @@
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/database_files.h"
 #include "wexonda/base/log.h"
+#include "wexonda/lookup/lookup.h"
+#include "wexonda/lookup/record.h"
 #include "wexonda/state/session.h"
 
 namespace {
@@ -322,6 +327,54 @@ void BM_SearchIndexAndReadRecord(benchmark::State& state, std::size_t count, boo
     });
 }
 
+// A copy of the database in root/ahead, its files dated a day ahead of the
+// clock (made anew each run, so that it stays ahead).
+fs::path DatedAheadCopy(const fs::path& root)
+{
+    const fs::path ahead = root / "ahead";
+    fs::create_directories(ahead / "ham0");
+    for (const char* file : {"wexonda.dat", "wexonda.idx"}) {
+        fs::copy_file(root / "ham0" / file, ahead / "ham0" / file, fs::copy_options::overwrite_existing);
+        fs::last_write_time(ahead / "ham0" / file, fs::file_time_type::clock::now() + std::chrono::hours(24));
+    }
+    return ahead;
+}
+
+void BM_LookupCallDated(benchmark::State& state, std::size_t count, bool ahead)
+{
+    const Data& data = TheData(count);
+    if (!data.error.empty()) {
+        state.SkipWithError(data.error.c_str());
+        return;
+    }
+    const fs::path drive = ahead ? DatedAheadCopy(data.root) : data.root;
+    bench::WaitUntilSettled(kName, {drive / "ham0" / "wexonda.dat", drive / "ham0" / "wexonda.idx"});
+    fs::create_directories(data.root / "work");
+    wexonda::DiscardLogSink log;
+    bench::BenchSession owned(kName, "the database could not be opened", "D=" + drive.string(), data.root / "work",
+                              log);
+    wexonda::Session& session = *owned;
+    bench::StatusView view;
+    session.view = &view;
+    session.lookup.DatabaseDrive = "D:";
+    for (std::size_t i = 0; i < 10; ++i) {
+        wexonda::LookupCall(session, data.calls[i]);
+        if (session.lookup.fields[wexonda::FieldCallsign] != data.calls[i]) {
+            state.SkipWithError(("wrong answer for " + data.calls[i]).c_str());
+            return;
+        }
+    }
+    bench::IterationTimes times;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string& call = data.calls[next];
+        next = next + 1 == data.calls.size() ? 0 : next + 1;
+        times.Add(state, bench::TimedNanos([&] { wexonda::LookupCall(session, call); }));
+    }
+    times.Report(state);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_SqliteInMemory(benchmark::State& state, std::size_t count, bool missing)
 {
     Data& data = const_cast<Data&>(TheData(count));
@@ -362,6 +415,16 @@ int main(int argc, char** argv)
             add("BM_SearchIndexAndReadRecord", BM_SearchIndexAndReadRecord);
             add("BM_SqliteInMemory", BM_SqliteInMemory);
             add("BM_SqliteFile", BM_SqliteFile);
+        }
+        // A few hundred: the whole index is read at a lookup that finds no
+        // image kept.
+        for (bool ahead : {false, true}) {
+            const std::string name =
+                "BM_LookupCall/" + std::to_string(count) + (ahead ? "/dated_ahead" : "/dated_past");
+            benchmark::RegisterBenchmark(name.c_str(), BM_LookupCallDated, count, ahead)
+                ->Iterations(500)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <utility>
+
+#include "platform/file_identity.h"
 
 #include "tools/mkdb/synthetic.h"
 #include "wexonda/lookup/record.h"
@@ -28,6 +31,18 @@ void WriteOrFail(std::string_view benchmark, const std::filesystem::path& file, 
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) Fail(benchmark, "cannot write " + file.string());
+}
+
+void WaitUntilSettled(std::string_view benchmark, const std::vector<std::filesystem::path>& files)
+{
+    for (const std::filesystem::path& file : files) {
+        for (;;) {
+            platform::FileIdentity version;
+            if (!platform::RegularFileIdentity(file, version)) Fail(benchmark, "cannot examine " + file.string());
+            if (platform::IsSettled(version)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
 }
 
 std::string WithDate(std::string record, std::string_view date)

@@ -1,7 +1,7 @@
-// What the lookup benchmarks share: where their data is kept, the platform
-// services that show nothing, a Session over the generated folders, the
-// median and 99th percentile of the timed iterations and the record counts
-// a run asks for.
+// What the lookup benchmarks share: where their data is kept and the wait
+// for it to settle, the platform services and status line that show
+// nothing, a Session over the generated folders, the median and 99th
+// percentile of the timed iterations and the record counts a run asks for.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,6 +20,7 @@
 #include "platform/opener.h"
 #include "platform/prompts.h"
 #include "wexonda/base/log.h"
+#include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/session.h"
 
 namespace bench {
@@ -32,6 +33,11 @@ std::filesystem::path DataRoot();
 
 // Writes bytes to file, making its folders; a failure ends the run.
 void WriteOrFail(std::string_view benchmark, const std::filesystem::path& file, std::string_view bytes);
+
+// Waits until the files, as they are now, have settled (platform::
+// IsSettled): a benchmark that has just written its data waits out the tick
+// once, so that what the lookup makes of the files is kept from the start.
+void WaitUntilSettled(std::string_view benchmark, const std::vector<std::filesystem::path>& files);
 
 // The record with its process date (tag 197) set to date.
 std::string WithDate(std::string record, std::string_view date);
@@ -49,6 +55,13 @@ public:
     void Message(std::string_view, std::string_view, platform::Icon) override {}
     platform::Answer Ask(std::string_view, platform::Buttons buttons, std::string_view, platform::Icon) override;
     std::optional<std::string> Input(std::string_view, std::string_view, std::string_view, bool) override;
+};
+
+// The main window as a lookup leaves it: the last status text.
+class StatusView final : public wexonda::LookupView {
+public:
+    void SetStatusText(std::string_view text) override { status.assign(text); }
+    std::string status;
 };
 
 class NoOpener final : public platform::Opener {

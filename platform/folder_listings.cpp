@@ -17,7 +17,8 @@ namespace platform {
 // Listed with the bare system calls: a directory stream adds three calls of
 // its own. The identity is taken before the listing, so an entry added
 // meanwhile makes the next use list the folder again.
-std::shared_ptr<const FolderListings::Listing> FolderListings::list(const std::string& folder, FileIdentity& listed)
+std::shared_ptr<const FolderListings::Listing> FolderListings::list(const std::string& folder, WallTime taken,
+                                                                    FileIdentity& listed)
 {
     int fd;
     do {
@@ -31,7 +32,7 @@ std::shared_ptr<const FolderListings::Listing> FolderListings::list(const std::s
         ::close(fd);
         return nullptr;
     }
-    listed = IdentityOf(status);
+    listed = IdentityOf(status, taken);
 
     alignas(struct dirent64) char buffer[32768];
     for (;;) {
@@ -57,14 +58,15 @@ std::shared_ptr<const FolderListings::Listing> FolderListings::list(const std::s
 std::optional<std::string> FolderListings::FindIgnoringCase(const std::string& folder, std::string_view name)
 {
     std::shared_ptr<const Listing> listing;
+    const WallTime taken = listings_.Now();
     FileIdentity now;
-    if (FolderIdentity(folder, now)) {
+    if (FolderIdentity(folder, now, taken)) {
         std::lock_guard lock(mutex_);
         listing = listings_.Find(now);
     }
     if (!listing) {
         FileIdentity listed;
-        listing = list(folder, listed);
+        listing = list(folder, taken, listed);
         if (!listing) return std::nullopt;
         if (listing->size() <= kMaxEntries) {
             std::lock_guard lock(mutex_);

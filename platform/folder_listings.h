@@ -19,8 +19,8 @@ namespace platform {
 // the counts file) in the same folders over and over; a folder of hundreds
 // of pictures is then listed once instead of at every lookup. A listing is
 // taken again when the folder is another version (an entry added, removed or
-// renamed moves its modification time), or the version listed had not yet
-// settled. Safe to use from several threads.
+// renamed moves its modification and change times), or the version listed
+// had not settled when it was taken. Safe to use from several threads.
 class FolderListings {
 public:
     // The most folders kept (the least recently used go first), and the most
@@ -43,7 +43,7 @@ private:
     };
     using Listing = std::vector<Entry>;  // by folded, then name, in byte order
 
-    static std::shared_ptr<const Listing> list(const std::string& folder, FileIdentity& listed);
+    static std::shared_ptr<const Listing> list(const std::string& folder, WallTime taken, FileIdentity& listed);
 
     std::mutex mutex_;  // guards listings_
     KeptFiles<Listing> listings_{kMaxFolders};

@@ -22,6 +22,10 @@ class KeptVersions {
 public:
     KeptVersions(std::size_t maxEntries, std::uint64_t maxBytes);
 
+    // The clock versions are taken by (WallClockNow unless set).
+    void SetClock(WallClock clock) { wallClock_ = std::move(clock); }
+    WallTime Now() const { return wallClock_(); }
+
     std::shared_ptr<const void> Find(const FileIdentity& version);
     bool Keep(std::string_view name, const FileIdentity& version, std::shared_ptr<const void> value,
               std::uint64_t bytes);
@@ -40,7 +44,8 @@ private:
     std::size_t maxEntries_;
     std::uint64_t maxBytes_;
     std::unordered_map<FileIdentity, Entry, FileIdentityHash> entries_;
-    std::uint64_t clock_ = 0;
+    std::uint64_t clock_ = 0;  // counts uses, for the least recently used
+    WallClock wallClock_ = WallClockNow;
 };
 
 // What a keeper charges a value against its byte bound: nothing (a keeper
@@ -55,16 +60,18 @@ struct ChargeSize {
 };
 
 // Values made of files, each found again by the version of the file it was
-// made of (its identity: device, inode, size, modification time), so that a
-// reader reads and parses a file once per version instead of at every use.
+// made of (its identity: device, inode, size, modification and change
+// times), so that a reader reads and parses a file once per version instead
+// of at every use.
 //
-// A version is kept only once it has settled (IsSettled): a file rewritten
-// in place within its file system's clock tick, at the same size, keeps its
-// identity, so a value made of a version younger than that may describe
-// bytes the file no longer holds; such a value is used once and made again
-// at the next use. The version must be taken no later than the reading
-// starts (a stat before it, or an fstat of the descriptor read), so that a
-// change during the reading gives the file another identity.
+// A version is kept only when it had settled at the moment it was taken
+// (IsSettled): a file changed within a tick of the change time it shows may
+// change again without a new identity, so a value made of such a version
+// may describe bytes the file no longer holds; it is used once and made
+// again at the next use. The version must be taken no later than the
+// reading starts (a stat before it, or an fstat of the descriptor read), so
+// that a change during the reading is judged by the moment before it, not
+// by when the reading ended.
 //
 // name says which file a value belongs to (its path, its folder): a value
 // kept under a name replaces the one of an older version of that file. A
@@ -95,7 +102,7 @@ public:
 
     // Keeps value as made of version (taken no later than its reading began)
     // of the file named name. False, and nothing kept, when value is null or
-    // the version had not settled.
+    // the version had not settled when it was taken.
     bool Keep(std::string_view name, const FileIdentity& version, std::shared_ptr<const Value> value)
     {
         if (!value) return false;
@@ -106,9 +113,10 @@ public:
     // The value of the file named name, whose version is now (none when it
     // cannot be told): the kept one when there is one for that version,
     // else load()'s (a std::shared_ptr<const Value>, null when the file could
-    // not be read), kept when the version has settled. What was kept under
-    // name goes before the loading, so an old version is not held beside
-    // the new one while it is made.
+    // not be read), kept when the version had settled when it was taken
+    // (before load() runs). What was kept under name goes before the
+    // loading, so an old version is not held beside the new one while it is
+    // made.
     template <class Load>
     std::shared_ptr<const Value> Get(std::string_view name, const std::optional<FileIdentity>& now, Load&& load)
     {
@@ -121,15 +129,22 @@ public:
         return made;
     }
 
-    // Get for the regular file at path, named by it; load(path) reads it.
+    // Get for the regular file at path, named by it, its version taken by
+    // this keeper's clock; load(path) reads it.
     template <class Load>
     std::shared_ptr<const Value> GetFile(const std::filesystem::path& path, Load&& load)
     {
         FileIdentity version;
         std::optional<FileIdentity> now;
-        if (RegularFileIdentity(path, version)) now = version;
+        if (RegularFileIdentity(path, version, versions_.Now())) now = version;
         return Get(path.native(), now, [&] { return std::forward<Load>(load)(path); });
     }
+
+    // The clock by which this keeper's versions are taken (by GetFile, and
+    // by a user that takes its own): the wall clock unless a test sets
+    // another.
+    void SetClock(WallClock clock) { versions_.SetClock(std::move(clock)); }
+    WallTime Now() const { return versions_.Now(); }
 
     void Forget(std::string_view name) { versions_.Forget(name); }
     void Clear() { versions_.Clear(); }

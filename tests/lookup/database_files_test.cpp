@@ -785,8 +785,11 @@ TEST_F(DatabaseFiles, IndexHeldInMemoryFollowsTheFile)
         EXPECT_EQ(Lookup("K1ABC"), "");
         EXPECT_EQ(Lookup("K1ABD"), Found(second[1]));
     }
-    // A settled file's next opening takes what is held.
-    testing_support::SetModifiedAgo(Ham0('C') / "wexonda.idx", std::chrono::hours(24));
+    // A settled file's next opening takes what is held, also when the file
+    // is dated a day ahead of the clock. The slots take their versions by
+    // the wall clock: the tick is waited out.
+    fs::last_write_time(Ham0('C') / "wexonda.idx", fs::file_time_type::clock::now() + std::chrono::hours(24));
+    testing_support::WaitOutTheSettleTick({Ham0('C') / "wexonda.idx"});
     OpenOn("C:");
     const std::shared_ptr<const std::string> held = HeldIndex();
     ASSERT_TRUE(held);
@@ -845,15 +848,20 @@ TEST_F(DatabaseFiles, IndexTooSlowToReadWholeIsSearchedOnTheDisk)
 TEST_F(DatabaseFiles, MainIndexImageOutlastsTheMonthlyOnes)
 {
     Write('D', SmallRecords());
-    testing_support::SetModifiedAgo(Ham0('D') / "wexonda.idx", std::chrono::hours(24));
+    auto monthOf = [](int month) { return std::to_string(200700 + month); };
+    for (int month = 1; month <= 20; ++month) {
+        const std::string name = monthOf(month);
+        std::string error;
+        ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), name, {Rec("K" + name + "|184=ANN")}, &error)) << error;
+    }
+    // The slots take their versions by the wall clock: the tick is waited
+    // out once, for the last file written.
+    testing_support::WaitOutTheSettleTick({Ham0('D') / "wexonda.idx", ts.Work() / (monthOf(20) + ".IDX")});
     OpenOn("D:");
     const std::shared_ptr<const std::string> main = HeldIndex();
     ASSERT_TRUE(main);
     for (int month = 1; month <= 20; ++month) {
-        const std::string name = std::to_string(200700 + month);
-        std::string error;
-        ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), name, {Rec("K" + name + "|184=ANN")}, &error)) << error;
-        testing_support::SetModifiedAgo(ts.Work() / (name + ".IDX"), std::chrono::hours(24));
+        const std::string name = monthOf(month);
         ASSERT_TRUE(wexonda::OpenSuppFiles(S(), name));
         ASSERT_TRUE(HeldIndex());
     }

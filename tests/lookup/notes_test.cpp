@@ -378,11 +378,14 @@ TEST_F(NotesTest, KeptIndexShowsWhatAWalkOverTheFileShows)
     std::vector<std::pair<std::string, std::string>> cases = fuzzSeeds();
     ASSERT_FALSE(cases.empty());
     for (const std::string& file : generatedFiles()) cases.emplace_back(file, "W1AW");
+    // Every version settled, so that its index is kept.
+    session().lookup.notes.SetClock(testing_support::ClockAnHourAhead());
     std::chrono::seconds age = 10min;
     for (const auto& [file, seedCall] : cases) {
         SCOPED_TRACE(::testing::PrintToString(file));
         WriteFile(notesFile(), file);
-        // Each version another age, so that no two share an identity.
+        // Each version another age, so that no two written within one stamp
+        // of the clock share an identity.
         SetModifiedAgo(notesFile(), age += 1s);
         std::set<std::string> calls = headerCallsigns(file);
         calls.insert(seedCall);
@@ -400,16 +403,29 @@ TEST_F(NotesTest, ChangedFileIsReadAgain)
 {
     const std::string first = "-=-=>>W1AW\r\nfirst\r\n";
     const std::string second = "-=-=>>W1AW\r\nother\r\n";
-    // Rewritten in place with the same size: first an old file that changes
-    // (its time moves), then one written and changed again at once (the
-    // time may stay within the file system's clock tick).
+    // Rewritten in place with the same size: first a settled file that
+    // changes, then one written and changed again at once (within one stamp
+    // of the clock it may keep its identity).
+    session().lookup.notes.SetClock(testing_support::ClockAnHourAhead());
     WriteFile(notesFile(), first);
-    SetModifiedAgo(notesFile(), 1h);
     EXPECT_EQ(print("TextNotes"), "first\r\n");
+    EXPECT_EQ(session().lookup.notes.Count(), 1u);
+    session().lookup.notes.SetClock(platform::WallClockNow);
+    testing_support::WaitForTheNextStamp(notesFile());
     WriteFile(notesFile(), second);
     EXPECT_EQ(print("TextNotes"), "other\r\n");
     WriteFile(notesFile(), first);
     EXPECT_EQ(print("TextNotes"), "first\r\n");
+    EXPECT_EQ(session().lookup.notes.Count(), 0u);
+
+    // A settled file rewritten in place at the same size with its time put
+    // back is read again.
+    session().lookup.notes.SetClock(testing_support::ClockAnHourAhead());
+    EXPECT_EQ(print("TextNotes"), "first\r\n");
+    EXPECT_EQ(session().lookup.notes.Count(), 1u);
+    testing_support::RewriteInPlaceKeepingTime(notesFile(), second);
+    EXPECT_EQ(print("TextNotes"), "other\r\n");
+    session().lookup.notes.SetClock(platform::WallClockNow);
 
     // Replaced by another file; then gone; then unreadable.
     save("saved");

@@ -401,27 +401,56 @@ TEST_F(OverlayTest, UserFileChangesAreSeenByTheNextSearch)
     }
 }
 
-// A rewrite in place at the same size within the clock tick of the version
-// before leaves the file's identity as it was; the next lookup still shows
-// the new line.
-TEST_F(OverlayTest, SameSizeRewriteWithinTheTickIsSeenByTheNextLookup)
+// A user file rewritten in place at the same size with its time put back
+// (`cp -p`, `touch -r`, `rsync --inplace`) is another version, whether what
+// was read of the one before was kept (settled) or not: the next lookup
+// shows the new line.
+TEST_F(OverlayTest, SameSizeRewriteWithTheTimePutBackIsSeenByTheNextLookup)
+{
+    for (const bool settled : {true, false}) {
+        SCOPED_TRACE(settled);
+        S().lookup.userEdited.Clear();
+        S().lookup.userEdited.SetClock(settled ? testing_support::ClockAnHourAhead()
+                                               : platform::WallClock(platform::WallClockNow));
+        WriteMain({"W1AW|197=20070101|184=MAIN"});
+        WriteFile(UserFile(), CrLfLines({Record("W1AW|197=20070301|184=ONE")}));
+        wexonda::LookupCall(S(), "W1AW");
+        ASSERT_EQ(State().fields[wexonda::FieldFirstName], "ONE");
+        ASSERT_TRUE(State().FromUserEdited);
+        EXPECT_EQ(State().userEdited.Count(), settled ? 1u : 0u);
+
+        const std::filesystem::file_time_type modified = std::filesystem::last_write_time(UserFile());
+        testing_support::RewriteInPlaceKeepingTime(UserFile(), CrLfLines({Record("W1AW|197=20070301|184=TWO")}));
+        ASSERT_EQ(std::filesystem::last_write_time(UserFile()), modified);
+
+        wexonda::LookupCall(S(), "W1AW");
+        EXPECT_EQ(State().fields[wexonda::FieldFirstName], "TWO");
+        EXPECT_TRUE(State().FromUserEdited);
+    }
+}
+
+// A user file dated a day ahead of the clock (or behind it) is read once
+// its version has settled, a tick after its change, not at every lookup.
+TEST_F(OverlayTest, UserFileDatedAheadOfTheClockIsKeptOnceSettled)
 {
     WriteMain({"W1AW|197=20070101|184=MAIN"});
-    WriteFile(UserFile(), CrLfLines({Record("W1AW|197=20070301|184=ONE")}));
-    wexonda::LookupCall(S(), "W1AW");
-    ASSERT_EQ(State().fields[wexonda::FieldFirstName], "ONE");
-    ASSERT_TRUE(State().FromUserEdited);
-
-    platform::FileIdentity before;
-    ASSERT_TRUE(platform::RegularFileIdentity(UserFile(), before));
-    testing_support::RewriteInPlaceKeepingTime(UserFile(), CrLfLines({Record("W1AW|197=20070301|184=TWO")}));
-    platform::FileIdentity after;
-    ASSERT_TRUE(platform::RegularFileIdentity(UserFile(), after));
-    ASSERT_EQ(before, after);
-
-    wexonda::LookupCall(S(), "W1AW");
-    EXPECT_EQ(State().fields[wexonda::FieldFirstName], "TWO");
-    EXPECT_TRUE(State().FromUserEdited);
+    for (const std::chrono::hours dated : {std::chrono::hours(24), std::chrono::hours(-24)}) {
+        SCOPED_TRACE(dated.count());
+        S().lookup.userEdited.Clear();
+        WriteFile(UserFile(), CrLfLines({Record("W1AW|197=20070301|184=ONE")}));
+        std::filesystem::last_write_time(UserFile(), std::filesystem::file_time_type::clock::now() + dated);
+        const platform::WallTime changed = testing_support::ChangeTimeOf(UserFile());
+        for (const bool settled : {false, true}) {
+            const platform::WallTime taken = testing_support::Later(
+                changed, std::chrono::seconds(settled ? platform::kSettleTickSeconds + 1 : 1));
+            S().lookup.userEdited.SetClock([taken] { return taken; });
+            for (int lookup = 0; lookup < 2; ++lookup) {
+                wexonda::LookupCall(S(), "W1AW");
+                EXPECT_EQ(State().fields[wexonda::FieldFirstName], "ONE");
+            }
+            EXPECT_EQ(State().userEdited.Count(), settled ? 1u : 0u);
+        }
+    }
 }
 
 // Another program writes to the file after a lookup read it (kept, as the
@@ -444,7 +473,7 @@ TEST_F(OverlayTest, DeleteKeepsWhatAnotherWriterWroteAfterTheLastLookup)
     };
     const Case cases[] = {
         {"a line appended", [&] { AppendUser({"N0NEW|184=ADDED"}); }, CrLfLines({other, added})},
-        {"a line shortened and one added in its room, within the tick",
+        {"a line shortened and one added in its room, the time put back",
          [&] { testing_support::RewriteInPlaceKeepingTime(UserFile(), CrLfLines({w1aw, shorter, padded})); },
          CrLfLines({shorter, padded})},
     };
@@ -452,7 +481,7 @@ TEST_F(OverlayTest, DeleteKeepsWhatAnotherWriterWroteAfterTheLastLookup)
         SCOPED_TRACE(c.name);
         WriteMain({"W1AW|197=20070201|184=MAIN"});
         WriteFile(UserFile(), CrLfLines({w1aw, other}));
-        testing_support::SetModifiedAgo(UserFile(), std::chrono::hours(1));
+        S().lookup.userEdited.SetClock(testing_support::ClockAnHourAhead());
         ts.prompts.answers = {platform::Answer::No};
         wexonda::LookupCall(S(), "W1AW");
         ASSERT_EQ(State().fields[wexonda::FieldFirstName], "OLD");

@@ -275,7 +275,10 @@ TEST_F(PicturesTest, ChangedPhotoListIsReadAgain)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         writeList(step.list);
+        // An aged list is taken as settled; another is read again at once.
         if (step.aged) testing_support::SetModifiedAgo(ham0() / "photos" / "photos.txt", age += 1min);
+        session().lookup.listedPhotos.SetClock(step.aged ? testing_support::ClockAnHourAhead()
+                                                         : platform::WallClock(platform::WallClockNow));
         for (int pass = 0; pass < 2; ++pass) {
             EXPECT_EQ(shows("W1AW"), step.w1aw);
             EXPECT_EQ(shows("K1ABC"), step.k1abc);

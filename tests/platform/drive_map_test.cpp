@@ -217,7 +217,6 @@ TEST_F(DriveMapTest, SymbolicLinksInsideARootAreFollowed)
 // an entry added, removed or renamed is seen at the next resolution.
 TEST_F(DriveMapTest, CaseInsensitiveMatchFollowsTheFolder)
 {
-    using namespace std::chrono_literals;
     const fs::path folder = D() / "pics";
     DriveMap drives(DriveTable(), Work());
     auto match = [&] {
@@ -228,31 +227,31 @@ TEST_F(DriveMapTest, CaseInsensitiveMatchFollowsTheFolder)
         const char* name;
         const char* add;
         const char* remove;
-        bool aged;
         const char* expected;
     } steps[] = {
-        {"an old folder", "w1aw.jpg", nullptr, true, "w1aw.jpg"},
-        {"an earlier name added", "W1AW.jpg", nullptr, true, "W1AW.jpg"},
-        {"it is removed at once", nullptr, "W1AW.jpg", false, "w1aw.jpg"},
-        {"renamed", "W1AW.JPG", "w1aw.jpg", true, "W1AW.JPG"},
-        {"gone", nullptr, "W1AW.JPG", true, "none"},
+        {"a folder", "w1aw.jpg", nullptr, "w1aw.jpg"},
+        {"an earlier name added", "W1AW.jpg", nullptr, "W1AW.jpg"},
+        {"removed", nullptr, "W1AW.jpg", "w1aw.jpg"},
+        {"renamed", "W1AW.JPG", "w1aw.jpg", "W1AW.JPG"},
+        {"gone", nullptr, "W1AW.JPG", "none"},
     };
-    std::chrono::seconds age = 1h;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         if (step.add) WriteFile(folder / step.add, "jpeg");
         if (step.remove) fs::remove(folder / step.remove);
-        if (step.aged) testing_support::SetModifiedAgo(folder, age += 1min);
         EXPECT_EQ(match(), step.expected);
         EXPECT_EQ(match(), step.expected);
     }
 
-    // A kept listing still asks whether a link's target exists.
+    // A kept listing (its folder settled: the tick waited out once) still
+    // asks whether a link's target exists, and a rename is seen.
     fs::create_symlink(D() / "elsewhere.jpg", folder / "K1ABC.jpg");
-    testing_support::SetModifiedAgo(folder, 10min);
+    testing_support::WaitOutTheSettleTick({folder});
     EXPECT_EQ(drives.Resolve("D:\\pics\\k1abc.jpg").status, Status::NotFound);
     WriteFile(D() / "elsewhere.jpg", "jpeg");
     EXPECT_EQ(drives.Resolve("D:\\pics\\k1abc.jpg").path, folder / "K1ABC.jpg");
+    fs::rename(folder / "K1ABC.jpg", folder / "k1abc.JPG");
+    EXPECT_EQ(drives.Resolve("D:\\pics\\k1abc.jpg").path, folder / "k1abc.JPG");
 }
 
 TEST_F(DriveMapTest, CurrentDrive)

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -18,9 +21,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::FileIdentity;
 using platform::KeptFiles;
+using platform::WallTime;
+using testing_support::ClockAnHourAhead;
+using testing_support::Later;
 using testing_support::ReadFile;
 using testing_support::RewriteInPlaceKeepingTime;
-using testing_support::SetModifiedAgo;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -32,23 +37,33 @@ protected:
         std::shared_ptr<const std::string> bytes = kept.GetFile(file(), [&](const fs::path& path) {
             ++reads;
             platform::FileRead read = platform::ReadWholeFile(path);
+            if (duringTheReading) duringTheReading();
             return read ? std::make_shared<const std::string>(read.Bytes()) : nullptr;
         });
         return bytes ? *bytes : "(none)";
     }
     fs::path file() const { return dir.Path() / "kept.txt"; }
+    // The keeper's clock, by the file's change time.
+    void setClockFromChange(std::chrono::nanoseconds by)
+    {
+        const WallTime moment = Later(testing_support::ChangeTimeOf(file()), by);
+        kept.SetClock([moment] { return moment; });
+    }
 
     TempDir dir;
     KeptFiles<std::string> kept;
     int reads = 0;
+    std::function<void()> duringTheReading;
 };
 
+// Settled versions are taken by a clock an hour ahead of the files' change
+// times; young ones by the wall clock, moments after the writing.
 TEST_F(KeptFileTest, AFileIsReadAgainUnlessItsVersionSettledAndStayed)
 {
     const fs::path other = dir.Path() / "other.txt";
     const struct {
         const char* name;
-        bool settled;                // the first version is old when first read
+        bool settled;                // versions are taken an hour after their change
         void (*change)(const fs::path& file, const fs::path& other);
         const char* shown;           // after the change
         bool readAgain;
@@ -57,12 +72,8 @@ TEST_F(KeptFileTest, AFileIsReadAgainUnlessItsVersionSettledAndStayed)
          [](const fs::path& file, const fs::path&) { RewriteInPlaceKeepingTime(file, "SECOND"); }, "SECOND", true},
         {"young, unchanged", false, [](const fs::path&, const fs::path&) {}, "first!", true},
         {"settled, unchanged", true, [](const fs::path&, const fs::path&) {}, "first!", false},
-        {"settled, rewritten in place at the same size", true,
-         [](const fs::path& file, const fs::path&) {
-             RewriteInPlaceKeepingTime(file, "SECOND");
-             SetModifiedAgo(file, 10s);
-         },
-         "SECOND", true},
+        {"settled, rewritten in place at the same size, time put back", true,
+         [](const fs::path& file, const fs::path&) { RewriteInPlaceKeepingTime(file, "SECOND"); }, "SECOND", true},
         {"settled, replaced by another file of the same size and time", true,
          [](const fs::path& file, const fs::path& other) {
              WriteFile(other, "SECOND");
@@ -75,10 +86,8 @@ TEST_F(KeptFileTest, AFileIsReadAgainUnlessItsVersionSettledAndStayed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         kept.Clear();
+        kept.SetClock(c.settled ? ClockAnHourAhead() : platform::WallClock(platform::WallClockNow));
         WriteFile(file(), "first!");
-        if (c.settled) SetModifiedAgo(file(), 1h);
-        FileIdentity first;
-        ASSERT_TRUE(platform::RegularFileIdentity(file(), first));
 
         reads = 0;
         EXPECT_EQ(get(), "first!");
@@ -89,9 +98,9 @@ TEST_F(KeptFileTest, AFileIsReadAgainUnlessItsVersionSettledAndStayed)
     }
 }
 
-// The in-place rewrite above really keeps the identity: without the settle
-// rule the first version's bytes would be shown.
-TEST_F(KeptFileTest, AnInPlaceRewriteWithinTheTickKeepsTheIdentity)
+// What tells the rewrite above from the version before: its change time,
+// which putting the modification time back does not undo.
+TEST_F(KeptFileTest, AnInPlaceRewriteWithTheTimePutBackIsAnotherVersion)
 {
     WriteFile(file(), "first!");
     FileIdentity before;
@@ -99,8 +108,122 @@ TEST_F(KeptFileTest, AnInPlaceRewriteWithinTheTickKeepsTheIdentity)
     RewriteInPlaceKeepingTime(file(), "SECOND");
     FileIdentity after;
     ASSERT_TRUE(platform::RegularFileIdentity(file(), after));
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(before.size, after.size);
+    EXPECT_EQ(before.modifiedSeconds, after.modifiedSeconds);
+    EXPECT_EQ(before.modifiedNanoseconds, after.modifiedNanoseconds);
+    EXPECT_NE(before, after);
+    EXPECT_NE(platform::FileIdentityHash{}(before), platform::FileIdentityHash{}(after));
     EXPECT_EQ(ReadFile(file()), "SECOND");
+
+    // The moment of taking is no part of the identity.
+    FileIdentity later = after;
+    later.taken = Later(after.taken, 1h);
+    EXPECT_EQ(later, after);
+    EXPECT_EQ(platform::FileIdentityHash{}(later), platform::FileIdentityHash{}(after));
+}
+
+// A version is kept when it was taken more than a tick from its change
+// time, before or after it; within the tick it is read again at every use.
+TEST_F(KeptFileTest, AVersionSettlesMoreThanATickFromItsChange)
+{
+    constexpr auto tick = std::chrono::seconds(platform::kSettleTickSeconds);
+    const struct {
+        std::chrono::nanoseconds taken;  // after the change
+        bool kept;
+    } cases[] = {
+        {-tick - 1h, true},  {-tick - 1ns, true}, {-tick, false}, {-tick + 1ns, false}, {0ns, false},
+        {tick - 1ns, false}, {tick, false},       {tick + 1ns, true}, {tick + 1h, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken.count());
+        kept.Clear();
+        WriteFile(file(), "first!");
+        setClockFromChange(c.taken);
+        reads = 0;
+        EXPECT_EQ(get(), "first!");
+        EXPECT_EQ(get(), "first!");
+        EXPECT_EQ(reads, c.kept ? 1 : 2);
+        EXPECT_EQ(kept.Count(), c.kept ? 1u : 0u);
+    }
+
+    // Times as far apart as a file system may give.
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::int64_t changed;
+        std::int64_t taken;
+        bool settled;
+    } limits[] = {
+        {least, most, true}, {most, least, true}, {least, 0, true}, {most, 0, true},
+        {least, least, false}, {most, most, false}, {-1, 0, false}, {0, -4, true},
+    };
+    for (const auto& c : limits) {
+        FileIdentity version;
+        version.changedSeconds = c.changed;
+        version.taken = {c.taken, 0};
+        EXPECT_EQ(platform::IsSettled(version), c.settled) << c.changed << " " << c.taken;
+    }
+}
+
+// A file dated a day ahead of the clock (a stick written in another time
+// zone, a server running ahead) settles once the tick after its change has
+// passed, as one dated behind the clock does.
+TEST_F(KeptFileTest, AFileDatedAheadOfTheClockSettles)
+{
+    for (const auto dated : {24h, -24h}) {
+        SCOPED_TRACE(dated.count());
+        kept.Clear();
+        WriteFile(file(), "first!");
+        fs::last_write_time(file(), fs::file_time_type::clock::now() + dated);
+        reads = 0;
+        setClockFromChange(1s);
+        EXPECT_EQ(get(), "first!");
+        EXPECT_EQ(get(), "first!");
+        EXPECT_EQ(reads, 2);
+        setClockFromChange(std::chrono::seconds(platform::kSettleTickSeconds) + 1s);
+        for (int use = 0; use < 3; ++use) EXPECT_EQ(get(), "first!");
+        EXPECT_EQ(reads, 3);
+        EXPECT_EQ(kept.Count(), 1u);
+    }
+}
+
+// A version taken young is judged by when it was taken, not by when its
+// reading ended: a reading that lasts past the tick, during which the file
+// is rewritten in place, keeps nothing.
+TEST_F(KeptFileTest, AChangeDuringALoadIsNotServedAfterIt)
+{
+    WriteFile(file(), "first!");
+    setClockFromChange(0ns);
+    duringTheReading = [&] {
+        RewriteInPlaceKeepingTime(file(), "SECOND");
+        setClockFromChange(1h);
+    };
+    EXPECT_EQ(get(), "first!");
+    duringTheReading = nullptr;
+    EXPECT_EQ(kept.Count(), 0u);
+    EXPECT_EQ(get(), "SECOND");
+
+    // Should the rewrite have kept the identity (a writer in the same
+    // stamp of the clock), the version taken again after the reading is
+    // the one taken before it: still nothing may be served.
+    kept.Clear();
+    FileIdentity version;
+    version.device = 1;
+    version.inode = 2;
+    version.size = 6;
+    version.changedSeconds = 1000;
+    version.taken = {1000, 0};
+    kept.SetClock([] { return WallTime{1000, 0}; });
+    auto made = kept.Get("f", version, [&] {
+        kept.SetClock([] { return WallTime{4600, 0}; });
+        return std::make_shared<const std::string>("first!");
+    });
+    EXPECT_EQ(*made, "first!");
+    FileIdentity again = version;
+    again.taken = kept.Now();
+    EXPECT_EQ(*kept.Get("f", again, [] { return std::make_shared<const std::string>("SECOND"); }), "SECOND");
+    // Taken after its tick, the same version is kept.
+    EXPECT_EQ(kept.Count(), 1u);
 }
 
 FileIdentity settledVersion(std::uint64_t inode, std::uint64_t size = 1)
@@ -110,6 +233,8 @@ FileIdentity settledVersion(std::uint64_t inode, std::uint64_t size = 1)
     version.inode = inode;
     version.size = size;
     version.modifiedSeconds = 1000;
+    version.changedSeconds = 1000;
+    version.taken = {4600, 0};
     return version;
 }
 
@@ -157,15 +282,9 @@ TEST(KeptFiles, ANamedFileKeepsOneVersionAndOnlySettledOnes)
     EXPECT_TRUE(kept.Find(settledVersion(2)) && kept.Find(settledVersion(3)));
 
     FileIdentity young = settledVersion(4);
-    young.modifiedSeconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-    FileIdentity future = young;
-    future.modifiedSeconds += 3600;
-    for (const FileIdentity& version : {young, future}) {
-        EXPECT_FALSE(kept.Keep("c", version, image(1)));
-        EXPECT_FALSE(kept.Find(version));
-    }
+    young.taken = {young.changedSeconds + 1, 0};
+    EXPECT_FALSE(kept.Keep("c", young, image(1)));
+    EXPECT_FALSE(kept.Find(young));
     EXPECT_FALSE(kept.Keep("c", settledVersion(5), nullptr));
     EXPECT_EQ(kept.Count(), 2u);
 
