@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     // Boxes and print dialogs open over the same window, by one rule.
     platform::DialogOwner dialogs(&window);
     prompts.SetDialogOwner(dialogs);
-    printer.SetDialogParent(&window);
+    printer.SetDialogOwner(dialogs);
     // Loaded before the configuration is read, and never unloaded.
     wexonda::FormConfiguration configuration(session, window);
     wexonda::ProgramWindows windows(session, window, configuration, platform::ProtectedStore());

@@ -2,7 +2,6 @@
 #include "platform/qt/qt_printer_port.h"
 
 #include <QAbstractPrintDialog>
-#include <QApplication>
 #include <QByteArray>
 #include <QDialog>
 #include <QFile>
@@ -162,23 +161,15 @@ struct QtPrinterPort::Job {
     }
 };
 
-QtPrinterPort::QtPrinterPort(QWidget* dialogParent) : dialogParent_(dialogParent) {}
+QtPrinterPort::QtPrinterPort() = default;
 
-QtPrinterPort::QtPrinterPort(PdfMode pdf, QWidget* dialogParent) : dialogParent_(dialogParent), pdf_(std::move(pdf))
-{
-}
+QtPrinterPort::QtPrinterPort(PdfMode pdf) : pdf_(std::move(pdf)) {}
 
 QtPrinterPort::~QtPrinterPort()
 {
     // A job still open is abandoned; the program sends it at shutdown.
     if (job_ && job_->painter.isActive()) job_->painter.end();
     if (runFile_ && runFile_->painter.isActive()) runFile_->painter.end();
-}
-
-QWidget* QtPrinterPort::dialogParent() const
-{
-    if (QWidget* active = QApplication::activeWindow()) return active;
-    return dialogParent_;
 }
 
 bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobName)

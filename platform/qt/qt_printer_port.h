@@ -2,6 +2,8 @@
 // the chosen printer or into PDF files, one per job or per run of jobs.
 #pragma once
 
+#include <QPointer>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,8 +12,7 @@
 #include <vector>
 
 #include "platform/printer_port.h"
-
-class QWidget;
+#include "platform/qt/dialog_owner.h"
 
 namespace platform {
 
@@ -27,14 +28,16 @@ public:
         std::string printerName = "PDF";
     };
 
-    // The dialogs open over the window active when they are asked for, else
-    // over dialogParent (may be null).
-    explicit QtPrinterPort(QWidget* dialogParent = nullptr);
-    QtPrinterPort(PdfMode pdf, QWidget* dialogParent = nullptr);
-    void SetDialogParent(QWidget* dialogParent) { dialogParent_ = dialogParent; }
+    QtPrinterPort();
+    explicit QtPrinterPort(PdfMode pdf);
     ~QtPrinterPort() override;
     QtPrinterPort(const QtPrinterPort&) = delete;
     QtPrinterPort& operator=(const QtPrinterPort&) = delete;
+
+    // The dialogs open over the window the program's owner (shared with the
+    // boxes) chooses. Until one is given, and once it is gone, an owner of
+    // the port's own without a main window chooses.
+    void SetDialogOwner(DialogOwner& owner) { owner_ = &owner; }
 
     // Asks for the printer in the print dialog (preset with the chosen one);
     // false when the user cancels, the bytes are not a picture, or the
@@ -86,14 +89,15 @@ private:
     int openJob();
     // Ends the job's painting and, for a PDF file, checks the file.
     int finishJob(Job& job);
-    QWidget* dialogParent() const;
+    QWidget* dialogParent() { return owner_ ? owner_->Owner() : ownOwner_.Owner(); }
     std::string currentPrinterName() const;
     bool writesPdf() const { return pdf_ || chosenPdf_; }
     // The file of the next PDF job, and the margin of its pages.
     std::filesystem::path nextPdfFile();
     double pdfMargin() const;
 
-    QWidget* dialogParent_;
+    QPointer<DialogOwner> owner_;
+    DialogOwner ownOwner_;
     std::optional<PdfMode> pdf_;
     std::string chosenPrinter_;  // empty: the system's default
     std::optional<std::filesystem::path> chosenPdf_;

@@ -2,8 +2,8 @@
 // their cells within 0.02 inch, one file per sheet, a long listing spans
 // pages; a chosen PDF file: a full sheet on one page inside the paper, its
 // later jobs' names, a field-search run in one file; files that cannot be
-// written whole; the print dialogs' parents, document names and the PDF
-// file offered without a printer.
+// written whole; the print dialogs' parents (shared with the boxes),
+// document names and the PDF file offered without a printer.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -28,7 +29,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/dialog_owner.h"
 #include "platform/qt/qt_printer_port.h"
+#include "platform/qt/qt_prompts.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/spawn.h"
@@ -365,8 +368,10 @@ TEST(QtPrinterPortTest, PrintSetupChoosesAPdfFile)
     EXPECT_TRUE(Find(Words(file), "Hello"));
 }
 
-// A print dialog opens over the window that asked for it, and over the
-// port's own parent when no window is active.
+// A print dialog opens over the window that asked for it; with no window
+// active, over the window that asked last while it is still shown, else over
+// the main window. Boxes follow the same owner: a box asked after a dialog,
+// with no window active, joins the dialog's window.
 TEST(QtPrinterPortTest, PrintDialogsBelongToTheAskingWindow)
 {
     testing_support::QtTestApplication();
@@ -374,16 +379,24 @@ TEST(QtPrinterPortTest, PrintDialogsBelongToTheAskingWindow)
     QWidget mainWindow;
     QWidget asking;
     asking.show();
-    platform::QtPrinterPort port(&mainWindow);
+    platform::DialogOwner dialogs(&mainWindow);
+    platform::QtPrinterPort port;
+    port.SetDialogOwner(dialogs);
+    platform::QtPrompts prompts;
+    prompts.SetDialogOwner(dialogs);
     const std::string png = PngOfOnePixel();
     struct Case {
         const char* name;
         QWidget* active;
+        bool askingShown;
         QWidget* parent;
     };
-    const std::vector<Case> cases{{"an active window", &asking, &asking}, {"none active", nullptr, &mainWindow}};
+    const std::vector<Case> cases{{"an active window", &asking, true, &asking},
+                                  {"none active, the asking window shown", nullptr, true, &asking},
+                                  {"none active", nullptr, false, &mainWindow}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        asking.setVisible(c.askingShown);
         QApplication::setActiveWindow(c.active);
         ASSERT_EQ(QApplication::activeWindow(), c.active);
         DialogSeen setup;
@@ -397,6 +410,16 @@ TEST(QtPrinterPortTest, PrintDialogsBelongToTheAskingWindow)
         EXPECT_FALSE(port.PrintImage(png, "Photo"));
         EXPECT_TRUE(picture.shown);
         EXPECT_EQ(picture.parent, c.parent);
+        QApplication::setActiveWindow(nullptr);
+        QWidget* boxParent = nullptr;
+        QTimer::singleShot(0, [&boxParent]() {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            boxParent = box->parentWidget();
+            box->accept();
+        });
+        prompts.Message("Printer error  482.  Check your settings and try again.", "Wexonda", platform::Icon::None);
+        EXPECT_EQ(boxParent, c.parent);
     }
     QApplication::setActiveWindow(nullptr);
 }
