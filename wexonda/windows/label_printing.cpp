@@ -11,8 +11,6 @@
 #include "platform/number_text.h"
 #include "platform/printer_port.h"
 #include "platform/text.h"
-#include "wexonda/lookup/country.h"
-#include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/state/session.h"
@@ -215,12 +213,8 @@ void MenuPrintSearchResults_Click(Session& session)
         ParseRecord(record, state.fields);
         const std::string call = state.fields[FieldCallsign];
         state.CurrentCall = call;
-        state.FromUpdates = false;
-        state.FromUserEdited = false;
         // No row may print the label of the row before it.
-        for (std::string& line : state.LabelLines) line.clear();
-        SearchUserEdited(session, call);
-        state.CountryName = LookupCountry(session, call);
+        PrepareHitRecord(session, call);
         PrintInfo(session);
 
         if (platform::TrimBlanks(state.CountryName) != "USA") continue;
