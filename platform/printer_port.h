@@ -14,6 +14,9 @@ namespace platform {
 // else (off line, the job cannot start, the page cannot be made).
 inline constexpr int kPrinterNone = 484;
 inline constexpr int kPrinterFailed = 482;
+// What a print with a dialog gives when the user cancelled it: nothing was
+// printed and nothing failed.
+inline constexpr int kPrintCancelled = -1;
 
 struct PrinterFont {
     std::string name;
@@ -41,8 +44,9 @@ public:
     // Prints a picture (a file or an in-memory image held by the caller's
     // toolkit, handed over as encoded PNG bytes) scaled to fit the printable
     // page, keeping its proportions, at the top-left corner, in a job of its
-    // own; an open text job is left as it is.
-    virtual bool PrintImage(std::string_view pngBytes, std::string_view jobName) = 0;
+    // own; an open text job is left as it is. 0 when printed, else
+    // kPrintCancelled or a failure number.
+    virtual int PrintImage(std::string_view pngBytes, std::string_view jobName) = 0;
 
     // The printer that jobs go to; nothing when none is installed.
     virtual std::optional<PrinterInfo> Printer() const { return std::nullopt; }

@@ -172,23 +172,23 @@ QtPrinterPort::~QtPrinterPort()
     if (runFile_ && runFile_->painter.isActive()) runFile_->painter.end();
 }
 
-bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobName)
+int QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobName)
 {
     QImage picture;
-    if (!picture.loadFromData(QByteArray(pngBytes.data(), static_cast<qsizetype>(pngBytes.size())), "PNG")) {
-        return false;
+    if (!picture.loadFromData(QByteArray(pngBytes.data(), static_cast<qsizetype>(pngBytes.size())), "PNG") ||
+        picture.isNull()) {
+        return kPrinterFailed;
     }
-    if (picture.isNull()) return false;
 
     // A job of its own: an open text job stays as it is.
     QPrinter printer(QPrinter::HighResolution);
     SetDocName(printer, jobName);
     if (Installed(chosenPrinter_)) printer.setPrinterName(ToQString(chosenPrinter_));
     QPrintDialog dialog(&printer, dialogParent());
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted) return kPrintCancelled;
 
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!painter.begin(&printer)) return kPrinterFailed;
     // The largest size that fits the printable page with the picture's
     // proportions, at the page's top-left corner.
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -198,8 +198,9 @@ bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobNa
     const bool ended = painter.end();
     // "Print to File (PDF)" chosen in the dialog.
     const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    if (pdf.isEmpty()) return ended;
-    return KeepPdfFileIfWhole(std::filesystem::path(QFile::encodeName(pdf).toStdString()), ended);
+    const bool printed =
+        pdf.isEmpty() ? ended : KeepPdfFileIfWhole(std::filesystem::path(QFile::encodeName(pdf).toStdString()), ended);
+    return printed ? 0 : kPrinterFailed;
 }
 
 std::string QtPrinterPort::currentPrinterName() const

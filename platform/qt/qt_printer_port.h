@@ -40,11 +40,11 @@ public:
     void SetDialogOwner(DialogOwner& owner) { owner_ = &owner; }
 
     // Asks for the printer in the print dialog (preset with the chosen one);
-    // false when the user cancels, the bytes are not a picture, or the
-    // printer cannot start the job, or a PDF file chosen there is not
-    // written whole. The job's name, made fit to be a file name, is what the
-    // dialog proposes for a PDF file.
-    bool PrintImage(std::string_view pngBytes, std::string_view jobName) override;
+    // kPrintCancelled when the user cancels there, kPrinterFailed when the
+    // bytes are not a picture, the printer cannot start the job, or a PDF
+    // file chosen there is not written whole. The job's name, made fit to
+    // be a file name, is what the dialog proposes for a PDF file.
+    int PrintImage(std::string_view pngBytes, std::string_view jobName) override;
 
     std::optional<PrinterInfo> Printer() const override;
     std::optional<PrinterInfo> PrintableArea(bool landscape) const override;

@@ -31,7 +31,8 @@ public:
     };
 
     std::vector<Job> jobs;
-    bool answer = true;  // what PrintImage and PrintImageAt report
+    int imageResult = 0;  // what PrintImage reports
+    bool answer = true;   // what PrintImageAt reports
 
     // A picture placed by PrintImageAt: the rectangle in inches and the page.
     struct PlacedImage {
@@ -62,10 +63,10 @@ public:
     std::vector<Text> texts;
     int jobsEnded = 0;
 
-    bool PrintImage(std::string_view pngBytes, std::string_view jobName) override
+    int PrintImage(std::string_view pngBytes, std::string_view jobName) override
     {
         jobs.push_back({std::string(pngBytes), std::string(jobName)});
-        return answer;
+        return imageResult;
     }
 
     std::optional<platform::PrinterInfo> Printer() const override { return printer; }

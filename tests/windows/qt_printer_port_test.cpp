@@ -2,10 +2,12 @@
 // their cells within 0.02 inch, one file per sheet, a long listing spans
 // pages; a chosen PDF file: a full sheet on one page inside the paper, its
 // later jobs' names, a field-search run in one file; files that cannot be
-// written whole; the print dialogs' parents (shared with the boxes),
-// document names and the PDF file offered without a printer.
+// written whole, a photo print among them; the print dialogs' parents
+// (shared with the boxes), document names and the PDF file offered without
+// a printer.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -32,14 +34,17 @@
 #include "platform/qt/dialog_owner.h"
 #include "platform/qt/qt_printer_port.h"
 #include "platform/qt/qt_prompts.h"
+#include "tests/support/fakes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/spawn.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/printing_test_support.h"
+#include "wexonda/state/settings.h"
 #include "wexonda/windows/label_layout.h"
 #include "wexonda/windows/label_printing.h"
 #include "wexonda/windows/ui/form_label_layout.h"
+#include "wexonda/windows/ui/form_view_full_photo.h"
 
 namespace {
 
@@ -311,7 +316,7 @@ TEST(QtPrinterPortTest, TheDocumentNameHoldsNoPathCharacter)
         proposed = dialog->printer()->docName().toStdString();
         dialog->reject();
     });
-    EXPECT_FALSE(port.PrintImage(png, cases[0].jobName));
+    EXPECT_EQ(port.PrintImage(png, cases[0].jobName), platform::kPrintCancelled);
     EXPECT_EQ(proposed, cases[0].documentName);
 }
 
@@ -407,7 +412,7 @@ TEST(QtPrinterPortTest, PrintDialogsBelongToTheAskingWindow)
         QApplication::setActiveWindow(c.active);
         DialogSeen picture;
         AnswerNextPrintDialog({}, picture);
-        EXPECT_FALSE(port.PrintImage(png, "Photo"));
+        EXPECT_EQ(port.PrintImage(png, "Photo"), platform::kPrintCancelled);
         EXPECT_TRUE(picture.shown);
         EXPECT_EQ(picture.parent, c.parent);
         QApplication::setActiveWindow(nullptr);
@@ -635,6 +640,49 @@ TEST_F(ChosenPdfPrinting, AFileThatCannotBeWrittenWholeIsNoPrint)
     EXPECT_TRUE(port->PrintImageAt(noise, 0, 0, 1, 1, false, "World map"));
     EXPECT_EQ(port->PdfFiles(), (std::vector<fs::path>{folder / "whole.pdf", folder / "whole-2.pdf"}));
     EXPECT_TRUE(Find(Words(folder / "whole.pdf"), "Kept"));
+}
+
+// The photo viewer's File > Print into a PDF file chosen in the dialog: a
+// file that cannot be written whole is no print, and the viewer says so as
+// the labels do.
+TEST(QtPrinterPortTest, APhotoPrintIntoAFileThatCannotBeWrittenIsTold)
+{
+    testing_support::QtTestApplication();
+    testing_support::TempDir dir;
+    testing_support::FakePrompts prompts;
+    Settings settings;
+    platform::QtPrinterPort port;
+    FormViewFullPhoto viewer(settings, prompts, port, {});
+    QImage noise;
+    const std::string png = PngOfNoise();
+    ASSERT_TRUE(noise.loadFromData(QByteArray::fromStdString(png), "PNG"));
+    viewer.SetPicture(noise.scaled(400, 300));
+    struct Case {
+        const char* name;
+        std::optional<rlim_t> limit;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {"limited", rlim_t{1024}, {"Printer error  482.  Check your settings and try again."}},
+        {"whole", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.shown.clear();
+        const fs::path file = dir.Path() / (std::string(c.name) + ".pdf");
+        DialogSeen seen;
+        AnswerNextPrintDialog(file, seen);
+        {
+            std::optional<testing_support::FileSizeLimit> cap;
+            if (c.limit) cap.emplace(*c.limit);
+            viewer.MenuPrint().trigger();
+        }
+        EXPECT_TRUE(seen.shown);
+        std::vector<std::string> messages;
+        for (const auto& shown : prompts.shown) messages.push_back(shown.text);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(fs::exists(file), !c.limit);
+    }
 }
 
 // A run whose file cannot be written counts no label and asks no eject

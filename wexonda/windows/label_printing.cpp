@@ -22,12 +22,6 @@ namespace {
 
 constexpr unsigned char kDegreeSign = 248;
 
-void showPrinterError(Session& session, int failure)
-{
-    session.services.prompts.Message("Printer error " + platform::GeneralNumberText(failure) +
-                                     ".  Check your settings and try again.");
-}
-
 platform::PrinterFont labelFont(const Settings& settings)
 {
     const FontSetting& font = settings.LabelFont;
@@ -128,11 +122,16 @@ int printLabel(Session& session, bool reportFailure)
             }
         }
     }
-    if (failure != 0 && reportFailure) showPrinterError(session, failure);
+    if (failure != 0 && reportFailure) ShowPrinterError(session.services.prompts, failure);
     return failure;
 }
 
 }  // namespace
+
+void ShowPrinterError(platform::Prompts& prompts, int failure)
+{
+    prompts.Message("Printer error " + platform::GeneralNumberText(failure) + ".  Check your settings and try again.");
+}
 
 std::string StripDegrees(std::string& text)
 {
@@ -158,7 +157,7 @@ int PrintButton_Click(Session& session, bool reportFailure) { return PrintALabel
 void EjectPage(Session& session)
 {
     const int failure = session.printer != nullptr ? session.printer->EndJob() : 0;
-    if (failure != 0) showPrinterError(session, failure);
+    if (failure != 0) ShowPrinterError(session.services.prompts, failure);
     PrintingState& state = session.printing;
     state.NewSheetPending = 1;
     session.main.view->SetPrintedCaption("");
@@ -232,7 +231,7 @@ void MenuPrintSearchResults_Click(Session& session)
     // cannot be written whole, none of its labels was printed.
     if (printer != nullptr) {
         if (const int failure = printer->EndJobRun(); failure != 0) {
-            if (!failedBefore) showPrinterError(session, failure);
+            if (!failedBefore) ShowPrinterError(session.services.prompts, failure);
             printed = 0;
         }
     }
