@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -31,6 +32,38 @@ struct PrinterInfo {
     std::string name;
     double printableWidth = 0;
     double printableHeight = 0;
+};
+
+class PrinterPort;
+
+// One print command's jobs, from PrinterPort::BeginDocument until End or the
+// end of its scope, whichever comes first: no way out of the command leaves
+// later jobs in it.
+class PrintDocument {
+public:
+    PrintDocument() = default;
+    PrintDocument(PrintDocument&& other) noexcept;
+    PrintDocument& operator=(PrintDocument&&) = delete;
+    PrintDocument(const PrintDocument&) = delete;
+    PrintDocument& operator=(const PrintDocument&) = delete;
+    // Ends the document; a failure found only then is lost, so a caller that
+    // reports failures calls End.
+    ~PrintDocument();
+
+    // The failure of the document's file so far (0: none). After it nothing
+    // more goes to the file. A printer's jobs fail one by one, so a
+    // document on a printer never fails as a whole.
+    int Failure() const;
+    // A job still open stays open and joins the file when it ends (its
+    // failure comes from that EndJob); otherwise the file is finished here.
+    // The failure number of the file (0: none); 0 once ended.
+    int End();
+
+private:
+    friend class PrinterPort;
+    explicit PrintDocument(PrinterPort& port) : port_(&port) {}
+
+    PrinterPort* port_ = nullptr;
 };
 
 // Text output works in a job: the first output opens it (Letter portrait),
@@ -89,13 +122,46 @@ public:
     // Sends the open job to the printer; without one nothing is printed.
     virtual int EndJob() = 0;
 
-    // The jobs ended between these two calls are one print command: a
+    // The jobs ended while the document lives are one print command: a
     // printer takes each as a job of its own, a port that writes files puts
-    // their pages into one file, in order. A job still open at the end of
-    // the run joins that file when it ends; otherwise the file is finished
-    // here, and its failure number returned (0: none).
-    virtual void BeginJobRun() {}
-    virtual int EndJobRun() { return 0; }
+    // their pages into one file, in order. Only one document is open at a
+    // time; asking for another while one is open gives one that does
+    // nothing.
+    [[nodiscard]] PrintDocument BeginDocument();
+
+protected:
+    // A port that writes files keeps these; a printer has no use for them.
+    virtual void beginDocument() {}
+    // The failure of the document's file so far (0: none).
+    virtual int documentFailure() const { return 0; }
+    // The document is over: its file is finished unless a job is still open.
+    virtual int endDocument() { return 0; }
+
+private:
+    friend class PrintDocument;
+    bool inDocument_ = false;
 };
+
+inline PrintDocument PrinterPort::BeginDocument()
+{
+    if (inDocument_) return PrintDocument();
+    inDocument_ = true;
+    beginDocument();
+    return PrintDocument(*this);
+}
+
+inline PrintDocument::PrintDocument(PrintDocument&& other) noexcept : port_(std::exchange(other.port_, nullptr)) {}
+
+inline PrintDocument::~PrintDocument() { End(); }
+
+inline int PrintDocument::Failure() const { return port_ != nullptr ? port_->documentFailure() : 0; }
+
+inline int PrintDocument::End()
+{
+    PrinterPort* port = std::exchange(port_, nullptr);
+    if (port == nullptr) return 0;
+    port->inDocument_ = false;
+    return port->endDocument();
+}
 
 }  // namespace platform

@@ -100,15 +100,20 @@ bool PdfFileWhole(const std::filesystem::path& file)
     return whole;
 }
 
-// A PDF file whose painting failed or that is not whole is removed: a broken
-// file must not pass for a printed one.
-bool KeepPdfFileIfWhole(const std::filesystem::path& file, bool ended)
+// A broken file must not pass for a printed one.
+void RemoveBrokenPdfFile(const std::filesystem::path& file)
 {
-    if (ended && PdfFileWhole(file)) return true;
     std::error_code ignored;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ignored))) {
         std::filesystem::remove(file, ignored);
     }
+}
+
+// A PDF file whose painting failed or that is not whole is removed.
+bool KeepPdfFileIfWhole(const std::filesystem::path& file, bool ended)
+{
+    if (ended && PdfFileWhole(file)) return true;
+    RemoveBrokenPdfFile(file);
     return false;
 }
 
@@ -169,7 +174,7 @@ QtPrinterPort::~QtPrinterPort()
 {
     // A job still open is abandoned; the program sends it at shutdown.
     if (job_ && job_->painter.isActive()) job_->painter.end();
-    if (runFile_ && runFile_->painter.isActive()) runFile_->painter.end();
+    if (documentFile_ && documentFile_->painter.isActive()) documentFile_->painter.end();
 }
 
 int QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobName)
@@ -375,13 +380,11 @@ void QtPrinterPort::SetPosition(double x, double y)
 
 int QtPrinterPort::openJob()
 {
-    if (runFile_) {
-        // The run's file goes on with a page of this job.
-        std::unique_ptr<Job> job = std::move(runFile_);
-        if (!job->printer.newPage()) {
-            finishJob(*job);
-            return kPrinterFailed;
-        }
+    if (documentFailure_ != 0) return documentFailure_;
+    if (documentFile_) {
+        // The document's file goes on with a page of this job.
+        std::unique_ptr<Job> job = std::move(documentFile_);
+        if (!job->printer.newPage()) return abandonDocumentFile(std::move(job));
         job_ = std::move(job);
         return 0;
     }
@@ -397,7 +400,10 @@ int QtPrinterPort::openJob()
         SetLetterPortrait(printer);
     }
     SetDocName(printer, "Wexonda");
-    if (!job->painter.begin(&printer)) return kPrinterFailed;
+    if (!job->painter.begin(&printer)) {
+        if (documentOpen_ && !job->file.empty()) documentFailure_ = kPrinterFailed;
+        return kPrinterFailed;
+    }
     job->dpiX = printer.logicalDpiX();
     job->dpiY = printer.logicalDpiY();
     if (job->dpiX <= 0 || job->dpiY <= 0) {
@@ -425,7 +431,10 @@ int QtPrinterPort::PrintText(std::string_view text, bool lineEnd)
         const std::string_view line = lines[i];
         const bool breaks = lineEnd || i + 1 < lines.size();
         if ((!line.empty() || breaks) && y_ + lineHeight > bottom + 1e-9 && y_ > originTop_ + 1e-9) {
-            if (!job.printer.newPage()) return kPrinterFailed;
+            if (!job.printer.newPage()) {
+                if (documentOpen_ && !job.file.empty()) return abandonDocumentFile(std::move(job_));
+                return kPrinterFailed;
+            }
             x_ = originLeft_;
             y_ = originTop_;
         }
@@ -467,8 +476,8 @@ int QtPrinterPort::EndJob()
     std::unique_ptr<Job> job = std::move(job_);
     x_ = originLeft_;
     y_ = originTop_;
-    if (inRun_ && !job->file.empty()) {
-        runFile_ = std::move(job);
+    if (documentOpen_ && !job->file.empty()) {
+        documentFile_ = std::move(job);
         return 0;
     }
     return finishJob(*job);
@@ -483,13 +492,32 @@ int QtPrinterPort::finishJob(Job& job)
     return 0;
 }
 
-void QtPrinterPort::BeginJobRun() { inRun_ = true; }
-
-int QtPrinterPort::EndJobRun()
+int QtPrinterPort::abandonDocumentFile(std::unique_ptr<Job> job)
 {
-    inRun_ = false;
-    if (!runFile_) return 0;
-    std::unique_ptr<Job> job = std::move(runFile_);
+    if (job->painter.isActive()) job->painter.end();
+    RemoveBrokenPdfFile(job->file);
+    x_ = originLeft_;
+    y_ = originTop_;
+    documentFailure_ = kPrinterFailed;
+    return documentFailure_;
+}
+
+void QtPrinterPort::beginDocument()
+{
+    documentOpen_ = true;
+    documentFailure_ = 0;
+}
+
+int QtPrinterPort::endDocument()
+{
+    documentOpen_ = false;
+    if (documentFailure_ != 0) {
+        const int failure = documentFailure_;
+        documentFailure_ = 0;
+        return failure;
+    }
+    if (!documentFile_) return 0;
+    std::unique_ptr<Job> job = std::move(documentFile_);
     return finishJob(*job);
 }
 

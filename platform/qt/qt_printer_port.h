@@ -1,5 +1,5 @@
 // The printer through Qt: pictures after the print dialog, and text jobs on
-// the chosen printer or into PDF files, one per job or per run of jobs.
+// the chosen printer or into PDF files, one per job or per document.
 #pragma once
 
 #include <QPointer>
@@ -75,20 +75,28 @@ public:
     // A PDF job's file counts as printed once it is on the disk whole;
     // otherwise it is removed and the job fails.
     int EndJob() override;
-    // On PDF files a job ended within the run leaves its file open for the
-    // next one, which starts a new page of it.
-    void BeginJobRun() override;
-    int EndJobRun() override;
 
     // PDF mode or a chosen PDF file: the files written whole so far, in
     // order.
     const std::vector<std::filesystem::path>& PdfFiles() const { return pdfFiles_; }
+
+protected:
+    // On PDF files a job ended within the document leaves its file open for
+    // the next one, which starts a new page of it. Once the file fails it is
+    // removed with its earlier pages, and the document's later text goes
+    // nowhere.
+    void beginDocument() override;
+    int documentFailure() const override { return documentFailure_; }
+    int endDocument() override;
 
 private:
     struct Job;
     int openJob();
     // Ends the job's painting and, for a PDF file, checks the file.
     int finishJob(Job& job);
+    // The document's file cannot go on: it is ended and removed, and the
+    // document has failed.
+    int abandonDocumentFile(std::unique_ptr<Job> job);
     QWidget* dialogParent() { return owner_ ? owner_->Owner() : ownOwner_.Owner(); }
     std::string currentPrinterName() const;
     bool writesPdf() const { return pdf_ || chosenPdf_; }
@@ -103,10 +111,11 @@ private:
     std::optional<std::filesystem::path> chosenPdf_;
     int chosenPdfJobs_ = 0;
     std::unique_ptr<Job> job_;
-    // Within a run on PDF files: the ended job whose file the next job adds
-    // its pages to.
-    std::unique_ptr<Job> runFile_;
-    bool inRun_ = false;
+    // Within a document on PDF files: the ended job whose file the next job
+    // adds its pages to.
+    std::unique_ptr<Job> documentFile_;
+    bool documentOpen_ = false;
+    int documentFailure_ = 0;
     PrinterFont font_{"Arial", 10, false, false};
     double originLeft_ = 0;
     double originTop_ = 0;

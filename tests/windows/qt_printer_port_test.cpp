@@ -1,7 +1,9 @@
 // The Qt printer port in PDF mode, read back with pdftotext: labels land in
 // their cells within 0.02 inch, one file per sheet, a long listing spans
-// pages; a chosen PDF file: a full sheet on one page inside the paper, its
-// later jobs' names, a field-search run in one file; files that cannot be
+// pages, a document's jobs in one file until its scope ends; a chosen PDF
+// file: a full sheet on one page inside the paper, its later jobs' names, a
+// field-search run in one file, stopped when that file fails at a new sheet,
+// a last sheet's failure told where the sheet ends; files that cannot be
 // written whole, a photo print among them; the print dialogs' parents
 // (shared with the boxes), document names and the PDF file offered without
 // a printer.
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -40,6 +43,7 @@
 #include "tests/support/spawn.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/printing_test_support.h"
+#include "wexonda/mainwindow/shutdown.h"
 #include "wexonda/state/settings.h"
 #include "wexonda/windows/label_layout.h"
 #include "wexonda/windows/label_printing.h"
@@ -208,6 +212,38 @@ TEST_F(PdfPrinting, AnOpenLabelJobSurvivesOtherWork)
     SendOpenPrintJob(S());
     ASSERT_EQ(port->PdfFiles().size(), 1u);
     EXPECT_TRUE(Find(Words(port->PdfFiles()[0]), "Kept"));
+}
+
+// A document's jobs are pages of one file, which its scope finishes when
+// nobody ended it; one asked for while another is open is no document of
+// its own. A job after it is a file of its own.
+TEST_F(PdfPrinting, ADocumentEndsWithItsScope)
+{
+    {
+        platform::PrintDocument document = port->BeginDocument();
+        {
+            platform::PrintDocument inner = port->BeginDocument();
+            ASSERT_EQ(port->PrintText("First", true), 0);
+            ASSERT_EQ(port->EndJob(), 0);
+            EXPECT_EQ(inner.End(), 0);
+        }
+        ASSERT_EQ(port->PrintText("Second", true), 0);
+        ASSERT_EQ(port->EndJob(), 0);
+        EXPECT_TRUE(port->PdfFiles().empty());
+    }
+    ASSERT_EQ(port->PdfFiles().size(), 1u);
+    ASSERT_EQ(port->PrintText("Third", true), 0);
+    ASSERT_EQ(port->EndJob(), 0);
+    ASSERT_EQ(port->PdfFiles().size(), 2u);
+    EXPECT_EQ(PdfInfo(port->PdfFiles()[0], "Pages"), "2");
+    const std::vector<Word> words = Words(port->PdfFiles()[0]);
+    const auto first = Find(words, "First");
+    const auto second = Find(words, "Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->page, 1);
+    EXPECT_EQ(second->page, 2);
+    EXPECT_FALSE(Find(words, "Third"));
+    EXPECT_TRUE(Find(Words(port->PdfFiles()[1]), "Third"));
 }
 
 // A chosen PDF file stands in for the printer: the layout window names it,
@@ -527,17 +563,6 @@ protected:
         S().printing.MinLeftMargin = 0;
         S().printing.MinTopMargin = 0;
     }
-    // n U.S. rows, and an English one after every tenth.
-    void AddUsRows(int n)
-    {
-        for (int row = 1; row <= n; ++row) {
-            const std::string number = (row < 10 ? "0" : "") + std::to_string(row);
-            AddHit("K" + std::to_string(row) + "AB|183=I|184=Ann|186=Row" + number +
-                   "|188=1 Oak St|191=Reston|192=VA|193=20190");
-            if (row % 10 == 0) AddHit("G" + std::to_string(row) + "AB|183=I|184=Bob|186=Baker");
-        }
-    }
-
     platform::QtPrinterPort port;
 };
 
@@ -685,23 +710,117 @@ TEST(QtPrinterPortTest, APhotoPrintIntoAFileThatCannotBeWrittenIsTold)
     }
 }
 
-// A run whose file cannot be written counts no label and asks no eject
-// question: two full sheets end the run with no sheet open.
+// The PDF files in a folder.
+std::vector<fs::path> PdfsIn(const fs::path& folder)
+{
+    std::vector<fs::path> pdfs;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path());
+    }
+    return pdfs;
+}
+
+// A run whose file cannot be written counts no label, shows one box, asks
+// no eject question and leaves no file. Two full sheets end the run with no
+// sheet open and fail when the file is finished; a long run's writes fail
+// once its earlier sheets leave the buffer, which the page of a later sheet
+// finds: the run stops there, sending nothing more.
 TEST_F(SearchResultsToAChosenPdf, ARunWhoseFileIsNotWholePrintedNothing)
 {
-    AddUsRows(60);
-    const fs::path file = ts.dir.Path() / "run.pdf";
-    port.ChoosePdfFile(file);
-    Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
-    {
-        testing_support::FileSizeLimit cap(1024);
-        MenuPrintSearchResults_Click(S());
+    struct Case {
+        const char* name;
+        int rows;
+        bool stopsAtASheet;
+    };
+    const std::vector<Case> cases{{"failing at the end", 60, false}, {"failing at a new sheet", 600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.Clear();
+        AddUsRows(c.rows);
+        lookupView.hitCaptions.clear();
+        Prompts().shown.clear();
+        const fs::path folder = ts.dir.Path() / c.name;
+        fs::create_directories(folder);
+        const fs::path file = folder / "run.pdf";
+        port.ChoosePdfFile(file);
+        Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
+        {
+            testing_support::FileSizeLimit cap(1024);
+            MenuPrintSearchResults_Click(S());
+        }
+        EXPECT_EQ(Shown("message"),
+                  std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
+        EXPECT_EQ(Shown("ask").size(), 1u);
+        EXPECT_EQ(mainView.printedCaptions.back(), " 0 labels sent to printer.");
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(port.PdfFiles().empty());
+        EXPECT_EQ(PdfsIn(folder), std::vector<fs::path>{});
+        EXPECT_FALSE(port.JobOpen());
+        EXPECT_EQ(lookupView.hitCaptions.size(), static_cast<std::size_t>(grid.Row()));
+        if (!c.stopsAtASheet) {
+            EXPECT_EQ(grid.Row(), grid.Rows() - 1);
+            continue;
+        }
+        // Ended on the first label of a later sheet, short of the last row.
+        const std::string& call = S().lookup.CurrentCall;
+        ASSERT_EQ(call.substr(call.size() - 2), "AB");
+        const int label = std::stoi(call.substr(1));
+        EXPECT_GT(label, 30);
+        EXPECT_EQ(label % 30, 1);
+        EXPECT_LT(grid.Row(), grid.Rows() - 1);
     }
-    EXPECT_EQ(Shown("message"), std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
-    EXPECT_EQ(Shown("ask").size(), 1u);
-    EXPECT_EQ(mainView.printedCaptions.back(), " 0 labels sent to printer.");
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_TRUE(port.PdfFiles().empty());
+}
+
+// A run that leaves its last sheet open counts its labels; when that sheet's
+// file cannot be written, the failure is shown wherever the job ends, the
+// program's exit included.
+TEST_F(SearchResultsToAChosenPdf, ALastSheetLeftOpenTellsItsFailureWhereverItEnds)
+{
+    struct Case {
+        const char* name;
+        platform::Answer eject;
+        std::function<void()> then;
+    };
+    const std::vector<Case> cases{
+        {"Yes at the question", platform::Answer::Yes, []() {}},
+        {"Eject Page", platform::Answer::No, [this]() { EjectPage(S()); }},
+        {"the next print fills the sheet",
+         platform::Answer::No,
+         [this]() {
+             SetLabel("Extra");
+             for (int k = 0; k < 25; ++k) PrintALabel(S());
+         }},
+        {"the program's exit", platform::Answer::No,
+         [this]() { EXPECT_THROW(Shutdown(S()), platform::ProgramEnded); }},
+    };
+    S().main.shutdown.SendPrintJob = [this]() { SendOpenPrintJob(S()); };
+    AddUsRows(35);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = ts.dir.Path() / c.name;
+        fs::create_directories(folder);
+        port.ChoosePdfFile(folder / "run.pdf");
+        Prompts().shown.clear();
+        Prompts().answers = {platform::Answer::Yes, c.eject};
+        {
+            testing_support::FileSizeLimit cap(1024);
+            MenuPrintSearchResults_Click(S());
+            EXPECT_EQ(Shown("ask").size(), 2u);
+            EXPECT_EQ(
+                mainView.printedCaptions[mainView.printedCaptions.size() - (c.eject == platform::Answer::Yes ? 2 : 1)],
+                " 35 labels sent to printer.");
+            if (c.eject == platform::Answer::No) {
+                EXPECT_TRUE(Shown("message").empty());
+                EXPECT_TRUE(port.JobOpen());
+            }
+            c.then();
+        }
+        EXPECT_EQ(Shown("message"),
+                  std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
+        EXPECT_FALSE(port.JobOpen());
+        EXPECT_TRUE(port.PdfFiles().empty());
+        EXPECT_EQ(PdfsIn(folder), std::vector<fs::path>{});
+    }
 }
 
 }  // namespace

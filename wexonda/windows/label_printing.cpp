@@ -200,10 +200,12 @@ void MenuPrintSearchResults_Click(Session& session)
     // The labels whose print succeeded.
     int printed = 0;
     bool failedBefore = false;
+    // The row shown when the run ends.
+    int last = n;
     // One command, one document: on a port that writes files the run's
     // sheets go into one file.
     platform::PrinterPort* printer = session.printer;
-    if (printer != nullptr) printer->BeginJobRun();
+    platform::PrintDocument document = printer != nullptr ? printer->BeginDocument() : platform::PrintDocument();
     for (int i = 1; i <= n; ++i) {
         hits.SetRow(i);
         session.view->SetHitCaption("Hit" + platform::GeneralNumberText(i) + " of " + platform::GeneralNumberText(n));
@@ -223,25 +225,28 @@ void MenuPrintSearchResults_Click(Session& session)
         // long result would raise a box for every row.
         if (PrintButton_Click(session, !failedBefore) != 0) {
             failedBefore = true;
+            // The file took the run's earlier sheets with it, and a new one
+            // would hold only the rest of the run.
+            if (document.Failure() != 0) {
+                last = i;
+                break;
+            }
             continue;
         }
         ++printed;
     }
     // With no sheet left open the run's file is finished here; when it
     // cannot be written whole, none of its labels was printed.
-    if (printer != nullptr) {
-        if (const int failure = printer->EndJobRun(); failure != 0) {
-            if (!failedBefore) ShowPrinterError(session.services.prompts, failure);
-            printed = 0;
-        }
+    if (const int failure = document.End(); failure != 0) {
+        if (!failedBefore) ShowPrinterError(prompts, failure);
+        printed = 0;
     }
 
     const std::string lastCall = state.fields[FieldCallsign];
     DisplayHit(session, lastCall);
-    // The hit buttons as stepping onto the last row sets them: no next hit,
-    // and a previous one when there is a row before it.
-    session.main.view->SetNextHitVisible(false);
-    session.main.view->SetPreviousHitVisible(n >= 2);
+    // Next Hit and Previous Hit go on from the row left shown.
+    session.main.view->SetNextHitVisible(last < n);
+    session.main.view->SetPreviousHitVisible(last >= 2);
     session.main.view->SetPrintedCaption(platform::GeneralNumberText(printed) + " labels sent to printer.");
     if (printed > 0 &&
         prompts.Ask("Do you want the last page to eject from the printer now?  Answer No if you want to print labels "
@@ -253,7 +258,11 @@ void MenuPrintSearchResults_Click(Session& session)
 
 void SendOpenPrintJob(Session& session)
 {
-    if (session.printer != nullptr && session.printer->JobOpen()) session.printer->EndJob();
+    if (session.printer == nullptr || !session.printer->JobOpen()) return;
+    // The last chance to tell that the sheet never reached the paper.
+    if (const int failure = session.printer->EndJob(); failure != 0) {
+        ShowPrinterError(session.services.prompts, failure);
+    }
 }
 
 }  // namespace wexonda

@@ -41,7 +41,7 @@ void MenuSkipLabels_Click(Session& session);
 // File > "Print Field Search Results", over session.main.hits.
 void MenuPrintSearchResults_Click(Session& session);
 
-// A job still open when the program ends is sent.
+// A job still open when the program ends is sent; its failure is shown.
 void SendOpenPrintJob(Session& session);
 
 }  // namespace wexonda
