@@ -1,7 +1,8 @@
 // The printer as the system uses it: a page, pictures and text placed in
-// inches, fonts, the print set-up dialog, and the end of the job. The Qt
-// version prints through QPrinter (or into PDF files for tests); tests of the
-// callers use a recording fake.
+// inches, fonts, the print set-up dialog, the end of the job, and documents
+// that make several jobs one print command. The Qt version prints through
+// QPrinter (or into PDF files for tests); tests of the callers use a
+// recording fake.
 #pragma once
 
 #include <optional>
