@@ -100,20 +100,15 @@ bool PdfFileWhole(const std::filesystem::path& file)
     return whole;
 }
 
-// A broken file must not pass for a printed one.
-void RemoveBrokenPdfFile(const std::filesystem::path& file)
+// A PDF file whose painting failed or that is not whole is removed: a broken
+// file must not pass for a printed one.
+bool KeepPdfFileIfWhole(const std::filesystem::path& file, bool ended)
 {
+    if (ended && PdfFileWhole(file)) return true;
     std::error_code ignored;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ignored))) {
         std::filesystem::remove(file, ignored);
     }
-}
-
-// A PDF file whose painting failed or that is not whole is removed.
-bool KeepPdfFileIfWhole(const std::filesystem::path& file, bool ended)
-{
-    if (ended && PdfFileWhole(file)) return true;
-    RemoveBrokenPdfFile(file);
     return false;
 }
 
@@ -495,7 +490,8 @@ int QtPrinterPort::finishJob(Job& job)
 int QtPrinterPort::abandonDocumentFile(std::unique_ptr<Job> job)
 {
     if (job->painter.isActive()) job->painter.end();
-    RemoveBrokenPdfFile(job->file);
+    // Whatever its painting left, the file is broken.
+    KeepPdfFileIfWhole(job->file, false);
     x_ = originLeft_;
     y_ = originTop_;
     documentFailure_ = kPrinterFailed;
