@@ -1,12 +1,14 @@
 // The printer as the system uses it: a page, pictures and text placed in
-// inches, fonts, the print set-up dialog, and the end of the job. The Qt
-// version prints through QPrinter (or into PDF files for tests); tests of the
-// callers use a recording fake.
+// inches, fonts, the print set-up dialog, the end of the job, and documents
+// that make several jobs one print command. The Qt version prints through
+// QPrinter (or into PDF files for tests); tests of the callers use a
+// recording fake.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -14,6 +16,9 @@ namespace platform {
 // else (off line, the job cannot start, the page cannot be made).
 inline constexpr int kPrinterNone = 484;
 inline constexpr int kPrinterFailed = 482;
+// What a print with a dialog gives when the user cancelled it: nothing was
+// printed and nothing failed.
+inline constexpr int kPrintCancelled = -1;
 
 struct PrinterFont {
     std::string name;
@@ -30,6 +35,38 @@ struct PrinterInfo {
     double printableHeight = 0;
 };
 
+class PrinterPort;
+
+// One print command's jobs, from PrinterPort::BeginDocument until End or the
+// end of its scope, whichever comes first: no way out of the command leaves
+// later jobs in it.
+class PrintDocument {
+public:
+    PrintDocument() = default;
+    PrintDocument(PrintDocument&& other) noexcept;
+    PrintDocument& operator=(PrintDocument&&) = delete;
+    PrintDocument(const PrintDocument&) = delete;
+    PrintDocument& operator=(const PrintDocument&) = delete;
+    // Ends the document; a failure found only then is lost, so a caller that
+    // reports failures calls End.
+    ~PrintDocument();
+
+    // The failure of the document's file so far (0: none). After it nothing
+    // more goes to the file. A printer's jobs fail one by one, so a
+    // document on a printer never fails as a whole.
+    int Failure() const;
+    // A job still open stays open and joins the file when it ends (its
+    // failure comes from that EndJob); otherwise the file is finished here.
+    // The failure number of the file (0: none); 0 once ended.
+    int End();
+
+private:
+    friend class PrinterPort;
+    explicit PrintDocument(PrinterPort& port) : port_(&port) {}
+
+    PrinterPort* port_ = nullptr;
+};
+
 // Text output works in a job: the first output opens it (Letter portrait),
 // later outputs add to it until EndJob sends it. Positions are inches in the
 // user coordinates that SetOrigin sets: (left, top) is the printable area's
@@ -41,8 +78,9 @@ public:
     // Prints a picture (a file or an in-memory image held by the caller's
     // toolkit, handed over as encoded PNG bytes) scaled to fit the printable
     // page, keeping its proportions, at the top-left corner, in a job of its
-    // own; an open text job is left as it is.
-    virtual bool PrintImage(std::string_view pngBytes, std::string_view jobName) = 0;
+    // own; an open text job is left as it is. 0 when printed, else
+    // kPrintCancelled or a failure number.
+    virtual int PrintImage(std::string_view pngBytes, std::string_view jobName) = 0;
 
     // The printer that jobs go to; nothing when none is installed.
     virtual std::optional<PrinterInfo> Printer() const { return std::nullopt; }
@@ -85,13 +123,46 @@ public:
     // Sends the open job to the printer; without one nothing is printed.
     virtual int EndJob() = 0;
 
-    // The jobs ended between these two calls are one print command: a
+    // The jobs ended while the document lives are one print command: a
     // printer takes each as a job of its own, a port that writes files puts
-    // their pages into one file, in order. A job still open at the end of
-    // the run joins that file when it ends; otherwise the file is finished
-    // here, and its failure number returned (0: none).
-    virtual void BeginJobRun() {}
-    virtual int EndJobRun() { return 0; }
+    // their pages into one file, in order. Only one document is open at a
+    // time; asking for another while one is open gives one that does
+    // nothing.
+    [[nodiscard]] PrintDocument BeginDocument();
+
+protected:
+    // A port that writes files keeps these; a printer has no use for them.
+    virtual void beginDocument() {}
+    // The failure of the document's file so far (0: none).
+    virtual int documentFailure() const { return 0; }
+    // The document is over: its file is finished unless a job is still open.
+    virtual int endDocument() { return 0; }
+
+private:
+    friend class PrintDocument;
+    bool inDocument_ = false;
 };
+
+inline PrintDocument PrinterPort::BeginDocument()
+{
+    if (inDocument_) return PrintDocument();
+    inDocument_ = true;
+    beginDocument();
+    return PrintDocument(*this);
+}
+
+inline PrintDocument::PrintDocument(PrintDocument&& other) noexcept : port_(std::exchange(other.port_, nullptr)) {}
+
+inline PrintDocument::~PrintDocument() { End(); }
+
+inline int PrintDocument::Failure() const { return port_ != nullptr ? port_->documentFailure() : 0; }
+
+inline int PrintDocument::End()
+{
+    PrinterPort* port = std::exchange(port_, nullptr);
+    if (port == nullptr) return 0;
+    port->inDocument_ = false;
+    return port->endDocument();
+}
 
 }  // namespace platform

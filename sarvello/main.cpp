@@ -6,6 +6,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/exit_hook.h"
+#include "platform/qt/dialog_owner.h"
 #include "platform/qt/qt_look.h"
 #include "platform/qt/qt_prompts.h"
 #include "sarvello/core/form_logic.h"
@@ -29,7 +30,8 @@ int main(int argc, char** argv)
 
     state.CopySource = sarvello::FindSourceCD(state);
     sarvello::FormSarvello window(state);
-    prompts.SetParent(&window);
+    platform::DialogOwner dialogs(&window);
+    prompts.SetDialogOwner(dialogs);
     window.show();
     sarvello::ShowAutoInstruction(state);
     return application.exec();

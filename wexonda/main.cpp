@@ -9,6 +9,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/exit_hook.h"
+#include "platform/qt/dialog_owner.h"
 #include "platform/protected_store.h"
 #include "platform/qt/qt_http_getter.h"
 #include "platform/qt/qt_look.h"
@@ -66,8 +67,10 @@ int main(int argc, char** argv)
     session.worldMap = &worldMap;
 
     wexonda::Mainscrn window(session, printer);
-    prompts.SetParent(&window);
-    printer.SetDialogParent(&window);
+    // Boxes and print dialogs open over the same window, by one rule.
+    platform::DialogOwner dialogs(&window);
+    prompts.SetDialogOwner(dialogs);
+    printer.SetDialogOwner(dialogs);
     // Loaded before the configuration is read, and never unloaded.
     wexonda::FormConfiguration configuration(session, window);
     wexonda::ProgramWindows windows(session, window, configuration, platform::ProtectedStore());

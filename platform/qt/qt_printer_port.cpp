@@ -2,7 +2,6 @@
 #include "platform/qt/qt_printer_port.h"
 
 #include <QAbstractPrintDialog>
-#include <QApplication>
 #include <QByteArray>
 #include <QDialog>
 #include <QFile>
@@ -164,42 +163,34 @@ struct QtPrinterPort::Job {
     }
 };
 
-QtPrinterPort::QtPrinterPort(QWidget* dialogParent) : dialogParent_(dialogParent) {}
+QtPrinterPort::QtPrinterPort() = default;
 
-QtPrinterPort::QtPrinterPort(PdfMode pdf, QWidget* dialogParent) : dialogParent_(dialogParent), pdf_(std::move(pdf))
-{
-}
+QtPrinterPort::QtPrinterPort(PdfMode pdf) : pdf_(std::move(pdf)) {}
 
 QtPrinterPort::~QtPrinterPort()
 {
     // A job still open is abandoned; the program sends it at shutdown.
     if (job_ && job_->painter.isActive()) job_->painter.end();
-    if (runFile_ && runFile_->painter.isActive()) runFile_->painter.end();
+    if (documentFile_ && documentFile_->painter.isActive()) documentFile_->painter.end();
 }
 
-QWidget* QtPrinterPort::dialogParent() const
-{
-    if (QWidget* active = QApplication::activeWindow()) return active;
-    return dialogParent_;
-}
-
-bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobName)
+int QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobName)
 {
     QImage picture;
-    if (!picture.loadFromData(QByteArray(pngBytes.data(), static_cast<qsizetype>(pngBytes.size())), "PNG")) {
-        return false;
+    if (!picture.loadFromData(QByteArray(pngBytes.data(), static_cast<qsizetype>(pngBytes.size())), "PNG") ||
+        picture.isNull()) {
+        return kPrinterFailed;
     }
-    if (picture.isNull()) return false;
 
     // A job of its own: an open text job stays as it is.
     QPrinter printer(QPrinter::HighResolution);
     SetDocName(printer, jobName);
     if (Installed(chosenPrinter_)) printer.setPrinterName(ToQString(chosenPrinter_));
     QPrintDialog dialog(&printer, dialogParent());
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted) return kPrintCancelled;
 
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!painter.begin(&printer)) return kPrinterFailed;
     // The largest size that fits the printable page with the picture's
     // proportions, at the page's top-left corner.
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -209,8 +200,9 @@ bool QtPrinterPort::PrintImage(std::string_view pngBytes, std::string_view jobNa
     const bool ended = painter.end();
     // "Print to File (PDF)" chosen in the dialog.
     const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-    if (pdf.isEmpty()) return ended;
-    return KeepPdfFileIfWhole(std::filesystem::path(QFile::encodeName(pdf).toStdString()), ended);
+    const bool printed =
+        pdf.isEmpty() ? ended : KeepPdfFileIfWhole(std::filesystem::path(QFile::encodeName(pdf).toStdString()), ended);
+    return printed ? 0 : kPrinterFailed;
 }
 
 std::string QtPrinterPort::currentPrinterName() const
@@ -385,13 +377,11 @@ void QtPrinterPort::SetPosition(double x, double y)
 
 int QtPrinterPort::openJob()
 {
-    if (runFile_) {
-        // The run's file goes on with a page of this job.
-        std::unique_ptr<Job> job = std::move(runFile_);
-        if (!job->printer.newPage()) {
-            finishJob(*job);
-            return kPrinterFailed;
-        }
+    if (documentFailure_ != 0) return documentFailure_;
+    if (documentFile_) {
+        // The document's file goes on with a page of this job.
+        std::unique_ptr<Job> job = std::move(documentFile_);
+        if (!job->printer.newPage()) return abandonDocumentFile(std::move(job));
         job_ = std::move(job);
         return 0;
     }
@@ -407,7 +397,10 @@ int QtPrinterPort::openJob()
         SetLetterPortrait(printer);
     }
     SetDocName(printer, "Wexonda");
-    if (!job->painter.begin(&printer)) return kPrinterFailed;
+    if (!job->painter.begin(&printer)) {
+        if (documentOpen_ && !job->file.empty()) documentFailure_ = kPrinterFailed;
+        return kPrinterFailed;
+    }
     job->dpiX = printer.logicalDpiX();
     job->dpiY = printer.logicalDpiY();
     if (job->dpiX <= 0 || job->dpiY <= 0) {
@@ -435,7 +428,10 @@ int QtPrinterPort::PrintText(std::string_view text, bool lineEnd)
         const std::string_view line = lines[i];
         const bool breaks = lineEnd || i + 1 < lines.size();
         if ((!line.empty() || breaks) && y_ + lineHeight > bottom + 1e-9 && y_ > originTop_ + 1e-9) {
-            if (!job.printer.newPage()) return kPrinterFailed;
+            if (!job.printer.newPage()) {
+                if (documentOpen_ && !job.file.empty()) return abandonDocumentFile(std::move(job_));
+                return kPrinterFailed;
+            }
             x_ = originLeft_;
             y_ = originTop_;
         }
@@ -477,8 +473,8 @@ int QtPrinterPort::EndJob()
     std::unique_ptr<Job> job = std::move(job_);
     x_ = originLeft_;
     y_ = originTop_;
-    if (inRun_ && !job->file.empty()) {
-        runFile_ = std::move(job);
+    if (documentOpen_ && !job->file.empty()) {
+        documentFile_ = std::move(job);
         return 0;
     }
     return finishJob(*job);
@@ -493,13 +489,33 @@ int QtPrinterPort::finishJob(Job& job)
     return 0;
 }
 
-void QtPrinterPort::BeginJobRun() { inRun_ = true; }
-
-int QtPrinterPort::EndJobRun()
+int QtPrinterPort::abandonDocumentFile(std::unique_ptr<Job> job)
 {
-    inRun_ = false;
-    if (!runFile_) return 0;
-    std::unique_ptr<Job> job = std::move(runFile_);
+    if (job->painter.isActive()) job->painter.end();
+    // Whatever its painting left, the file is broken.
+    KeepPdfFileIfWhole(job->file, false);
+    x_ = originLeft_;
+    y_ = originTop_;
+    documentFailure_ = kPrinterFailed;
+    return documentFailure_;
+}
+
+void QtPrinterPort::beginDocument()
+{
+    documentOpen_ = true;
+    documentFailure_ = 0;
+}
+
+int QtPrinterPort::endDocument()
+{
+    documentOpen_ = false;
+    if (documentFailure_ != 0) {
+        const int failure = documentFailure_;
+        documentFailure_ = 0;
+        return failure;
+    }
+    if (!documentFile_) return 0;
+    std::unique_ptr<Job> job = std::move(documentFile_);
     return finishJob(*job);
 }
 

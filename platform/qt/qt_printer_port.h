@@ -1,6 +1,8 @@
 // The printer through Qt: pictures after the print dialog, and text jobs on
-// the chosen printer or into PDF files, one per job or per run of jobs.
+// the chosen printer or into PDF files, one per job or per document.
 #pragma once
+
+#include <QPointer>
 
 #include <filesystem>
 #include <map>
@@ -10,8 +12,7 @@
 #include <vector>
 
 #include "platform/printer_port.h"
-
-class QWidget;
+#include "platform/qt/dialog_owner.h"
 
 namespace platform {
 
@@ -27,21 +28,23 @@ public:
         std::string printerName = "PDF";
     };
 
-    // The dialogs open over the window active when they are asked for, else
-    // over dialogParent (may be null).
-    explicit QtPrinterPort(QWidget* dialogParent = nullptr);
-    QtPrinterPort(PdfMode pdf, QWidget* dialogParent = nullptr);
-    void SetDialogParent(QWidget* dialogParent) { dialogParent_ = dialogParent; }
+    QtPrinterPort();
+    explicit QtPrinterPort(PdfMode pdf);
     ~QtPrinterPort() override;
     QtPrinterPort(const QtPrinterPort&) = delete;
     QtPrinterPort& operator=(const QtPrinterPort&) = delete;
 
+    // The dialogs open over the window the program's owner (shared with the
+    // boxes) chooses. Until one is given, and once it is gone, an owner of
+    // the port's own without a main window chooses.
+    void SetDialogOwner(DialogOwner& owner) { owner_ = &owner; }
+
     // Asks for the printer in the print dialog (preset with the chosen one);
-    // false when the user cancels, the bytes are not a picture, or the
-    // printer cannot start the job, or a PDF file chosen there is not
-    // written whole. The job's name, made fit to be a file name, is what the
-    // dialog proposes for a PDF file.
-    bool PrintImage(std::string_view pngBytes, std::string_view jobName) override;
+    // kPrintCancelled when the user cancels there, kPrinterFailed when the
+    // bytes are not a picture, the printer cannot start the job, or a PDF
+    // file chosen there is not written whole. The job's name, made fit to
+    // be a file name, is what the dialog proposes for a PDF file.
+    int PrintImage(std::string_view pngBytes, std::string_view jobName) override;
 
     std::optional<PrinterInfo> Printer() const override;
     std::optional<PrinterInfo> PrintableArea(bool landscape) const override;
@@ -72,37 +75,47 @@ public:
     // A PDF job's file counts as printed once it is on the disk whole;
     // otherwise it is removed and the job fails.
     int EndJob() override;
-    // On PDF files a job ended within the run leaves its file open for the
-    // next one, which starts a new page of it.
-    void BeginJobRun() override;
-    int EndJobRun() override;
 
     // PDF mode or a chosen PDF file: the files written whole so far, in
     // order.
     const std::vector<std::filesystem::path>& PdfFiles() const { return pdfFiles_; }
+
+protected:
+    // On PDF files a job ended within the document leaves its file open for
+    // the next one, which starts a new page of it. Once the file fails it is
+    // removed with its earlier pages, and the document's later text goes
+    // nowhere.
+    void beginDocument() override;
+    int documentFailure() const override { return documentFailure_; }
+    int endDocument() override;
 
 private:
     struct Job;
     int openJob();
     // Ends the job's painting and, for a PDF file, checks the file.
     int finishJob(Job& job);
-    QWidget* dialogParent() const;
+    // The document's file cannot go on: it is ended and removed, and the
+    // document has failed.
+    int abandonDocumentFile(std::unique_ptr<Job> job);
+    QWidget* dialogParent() { return owner_ ? owner_->Owner() : ownOwner_.Owner(); }
     std::string currentPrinterName() const;
     bool writesPdf() const { return pdf_ || chosenPdf_; }
     // The file of the next PDF job, and the margin of its pages.
     std::filesystem::path nextPdfFile();
     double pdfMargin() const;
 
-    QWidget* dialogParent_;
+    QPointer<DialogOwner> owner_;
+    DialogOwner ownOwner_;
     std::optional<PdfMode> pdf_;
     std::string chosenPrinter_;  // empty: the system's default
     std::optional<std::filesystem::path> chosenPdf_;
     int chosenPdfJobs_ = 0;
     std::unique_ptr<Job> job_;
-    // Within a run on PDF files: the ended job whose file the next job adds
-    // its pages to.
-    std::unique_ptr<Job> runFile_;
-    bool inRun_ = false;
+    // Within a document on PDF files: the ended job whose file the next job
+    // adds its pages to.
+    std::unique_ptr<Job> documentFile_;
+    bool documentOpen_ = false;
+    int documentFailure_ = 0;
     PrinterFont font_{"Arial", 10, false, false};
     double originLeft_ = 0;
     double originTop_ = 0;

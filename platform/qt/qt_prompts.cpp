@@ -92,16 +92,6 @@ Answer showBox(QWidget* parent, std::string_view text, Buttons buttons, std::str
 
 }  // namespace
 
-QWidget* QtPrompts::boxParent()
-{
-    // A box shown right after another finds no active window until the
-    // window manager has activated the asking window again; it still
-    // belongs to that window, not to the main window raised over it.
-    if (QWidget* active = QApplication::activeWindow()) lastAsking_ = active;
-    if (lastAsking_ && lastAsking_->isVisible()) return lastAsking_;
-    return parent_;
-}
-
 void QtPrompts::Message(std::string_view text, std::string_view title, Icon icon)
 {
     showBox(boxParent(), text, Buttons::Ok, title, icon);

@@ -2,19 +2,19 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 
 #include "platform/prompts.h"
+#include "platform/qt/dialog_owner.h"
 
 namespace platform {
 
-// A box belongs to the window that asks: the application's active window;
-// when there is none, the window that asked the last box while it is still
-// shown; else the parent given here (the main window).
+// A box opens over the window its dialog owner chooses.
 class QtPrompts final : public Prompts {
 public:
-    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
-    void SetParent(QWidget* parent) { parent_ = parent; }
+    // The program's owner, shared with the printer port. Until one is given,
+    // and once it is gone, an owner of its own without a main window
+    // chooses.
+    void SetDialogOwner(DialogOwner& owner) { owner_ = &owner; }
 
     void Message(std::string_view text, std::string_view title, Icon icon) override;
     Answer Ask(std::string_view text, Buttons buttons, std::string_view title, Icon icon) override;
@@ -23,10 +23,10 @@ public:
     void Beep() override;
 
 private:
-    QWidget* boxParent();
+    QWidget* boxParent() { return owner_ ? owner_->Owner() : ownOwner_.Owner(); }
 
-    QWidget* parent_;
-    QPointer<QWidget> lastAsking_;
+    QPointer<DialogOwner> owner_;
+    DialogOwner ownOwner_;
 };
 
 }  // namespace platform

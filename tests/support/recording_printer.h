@@ -31,7 +31,8 @@ public:
     };
 
     std::vector<Job> jobs;
-    bool answer = true;  // what PrintImage and PrintImageAt report
+    int imageResult = 0;  // what PrintImage reports
+    bool answer = true;   // what PrintImageAt reports
 
     // A picture placed by PrintImageAt: the rectangle in inches and the page.
     struct PlacedImage {
@@ -50,22 +51,26 @@ public:
     int setups = 0;
     // The printer the set-up dialog chooses; nothing keeps the one there is.
     std::optional<platform::PrinterInfo> chosenInSetup;
-    // Runs of jobs begun and ended, and the failure number EndJobRun gives.
-    int runsBegun = 0;
-    int runsEnded = 0;
-    int runEndFailure = 0;
+    // Documents begun and ended, and the failure number ending one gives.
+    int documentsBegun = 0;
+    int documentsEnded = 0;
+    int documentEndFailure = 0;
+    // As a port that writes files: within a document, the job (from 1)
+    // whose new page of the document's file fails; 0: none. From then on
+    // the document's text goes nowhere.
+    int newPageFailsAt = 0;
 
     // Every operation as a line: "origin .25 .25", "font Arial 10 0 0",
-    // "pos 1 2", "x 1", "text 'abc'", "text 'abc' nl", "end", "run",
-    // "run end".
+    // "pos 1 2", "x 1", "text 'abc'", "text 'abc' nl", "end", "document",
+    // "page failed", "document end".
     std::vector<std::string> log;
     std::vector<Text> texts;
     int jobsEnded = 0;
 
-    bool PrintImage(std::string_view pngBytes, std::string_view jobName) override
+    int PrintImage(std::string_view pngBytes, std::string_view jobName) override
     {
         jobs.push_back({std::string(pngBytes), std::string(jobName)});
-        return answer;
+        return imageResult;
     }
 
     std::optional<platform::PrinterInfo> Printer() const override { return printer; }
@@ -87,17 +92,6 @@ public:
     {
         ++setups;
         if (chosenInSetup) printer = chosenInSetup;
-    }
-    void BeginJobRun() override
-    {
-        ++runsBegun;
-        log.push_back("run");
-    }
-    int EndJobRun() override
-    {
-        ++runsEnded;
-        log.push_back("run end");
-        return runEndFailure;
     }
 
     void SetOrigin(double left, double top) override
@@ -137,6 +131,12 @@ public:
     {
         if (printer == std::nullopt) return platform::kPrinterNone;
         if (textFailure != 0) return textFailure;
+        if (documentFailure_ != 0) return documentFailure_;
+        if (!open_ && inDocument_ && ++documentJobs_ == newPageFailsAt && documentJobs_ > 1) {
+            documentFailure_ = platform::kPrinterFailed;
+            log.push_back("page failed");
+            return documentFailure_;
+        }
         open_ = true;
         log.push_back("text '" + std::string(text) + "'" + (lineEnd ? " nl" : ""));
         texts.push_back(Text{std::string(text), x_, y_, font_, jobsEnded, lineEnd});
@@ -171,7 +171,30 @@ public:
         return printed;
     }
 
+protected:
+    void beginDocument() override
+    {
+        ++documentsBegun;
+        inDocument_ = true;
+        documentJobs_ = 0;
+        documentFailure_ = 0;
+        log.push_back("document");
+    }
+    int documentFailure() const override { return documentFailure_; }
+    int endDocument() override
+    {
+        ++documentsEnded;
+        inDocument_ = false;
+        log.push_back("document end");
+        const int failure = documentFailure_ != 0 ? documentFailure_ : documentEndFailure;
+        documentFailure_ = 0;
+        return failure;
+    }
+
 private:
+    bool inDocument_ = false;
+    int documentJobs_ = 0;
+    int documentFailure_ = 0;
     platform::PrinterFont font_{"Arial", 10, false, false};
     double originLeft_ = 0;
     double originTop_ = 0;

@@ -57,7 +57,7 @@ protected:
     ViewerTest()
     {
         application();
-        host = std::make_unique<PhotoViewerHost>(session().settings, printer, [this]() { ++focusCalls; });
+        host = std::make_unique<PhotoViewerHost>(session().settings, test.prompts, printer, [this]() { ++focusCalls; });
         session().lookup.DatabaseDrive = "D:";
     }
     ~ViewerTest() override
@@ -248,6 +248,34 @@ TEST_F(ViewerTest, PrintHandsTheClientAreaAsShownToThePrinterOnce)
     EXPECT_EQ(printed.pixelColor(corner), QColor(Qt::red));
     EXPECT_EQ(printed.pixelColor(corner + QPoint(100, 0)).rgb(), printed.pixelColor(corner + QPoint(150, 0)).rgb());
     EXPECT_NE(printed.pixelColor(corner + QPoint(100, 0)), QColor(Qt::red));
+}
+
+// A print that failed is told as a label's is; one cancelled in the dialog
+// is not.
+TEST_F(ViewerTest, AFailedPrintIsToldACancelledOneIsNot)
+{
+    struct Case {
+        const char* name;
+        int result;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {"printed", 0, {}},
+        {"cancelled", platform::kPrintCancelled, {}},
+        {"failed", platform::kPrinterFailed, {"Printer error  482.  Check your settings and try again."}},
+    };
+    showAt(300, 250);
+    viewer().SetPicture(filled(100, 80, Qt::red));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test.prompts.shown.clear();
+        printer.imageResult = c.result;
+        viewer().MenuPrint().trigger();
+        std::vector<std::string> messages;
+        for (const auto& shown : test.prompts.shown) messages.push_back(shown.text);
+        EXPECT_EQ(messages, c.messages);
+    }
+    EXPECT_EQ(printer.jobs.size(), cases.size());
 }
 
 TEST_F(ViewerTest, ClosingInAnyWayStoresThePlaceInTwipsFocusesAndDestroys)

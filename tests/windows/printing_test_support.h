@@ -97,6 +97,17 @@ protected:
         grid.AddRow(cells);
     }
 
+    // n U.S. rows "Row01", ..., and an English one after every tenth.
+    void AddUsRows(int n)
+    {
+        for (int row = 1; row <= n; ++row) {
+            const std::string number = (row < 10 ? "0" : "") + std::to_string(row);
+            AddHit("K" + std::to_string(row) + "AB|183=I|184=Ann|186=Row" + number +
+                   "|188=1 Oak St|191=Reston|192=VA|193=20190");
+            if (row % 10 == 0) AddHit("G" + std::to_string(row) + "AB|183=I|184=Bob|186=Baker");
+        }
+    }
+
     RecordingLookupView lookupView;
     wexonda::HitGrid grid;
 };

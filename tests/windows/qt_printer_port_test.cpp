@@ -1,17 +1,22 @@
 // The Qt printer port in PDF mode, read back with pdftotext: labels land in
 // their cells within 0.02 inch, one file per sheet, a long listing spans
-// pages; a chosen PDF file: a full sheet on one page inside the paper, its
-// later jobs' names, a field-search run in one file; files that cannot be
-// written whole; the print dialogs' parents, document names and the PDF
-// file offered without a printer.
+// pages, a document's jobs in one file until its scope ends; a chosen PDF
+// file: a full sheet on one page inside the paper, its later jobs' names, a
+// field-search run in one file, stopped when that file fails at a new sheet,
+// a last sheet's failure told where the sheet ends; files that cannot be
+// written whole, a photo print among them; the print dialogs' parents
+// (shared with the boxes), document names and the PDF file offered without
+// a printer.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -22,21 +27,28 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/qt/dialog_owner.h"
 #include "platform/qt/qt_printer_port.h"
+#include "platform/qt/qt_prompts.h"
+#include "tests/support/fakes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/spawn.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/printing_test_support.h"
+#include "wexonda/mainwindow/shutdown.h"
+#include "wexonda/state/settings.h"
 #include "wexonda/windows/label_layout.h"
 #include "wexonda/windows/label_printing.h"
 #include "wexonda/windows/ui/form_label_layout.h"
+#include "wexonda/windows/ui/form_view_full_photo.h"
 
 namespace {
 
@@ -202,6 +214,38 @@ TEST_F(PdfPrinting, AnOpenLabelJobSurvivesOtherWork)
     EXPECT_TRUE(Find(Words(port->PdfFiles()[0]), "Kept"));
 }
 
+// A document's jobs are pages of one file, which its scope finishes when
+// nobody ended it; one asked for while another is open is no document of
+// its own. A job after it is a file of its own.
+TEST_F(PdfPrinting, ADocumentEndsWithItsScope)
+{
+    {
+        platform::PrintDocument document = port->BeginDocument();
+        {
+            platform::PrintDocument inner = port->BeginDocument();
+            ASSERT_EQ(port->PrintText("First", true), 0);
+            ASSERT_EQ(port->EndJob(), 0);
+            EXPECT_EQ(inner.End(), 0);
+        }
+        ASSERT_EQ(port->PrintText("Second", true), 0);
+        ASSERT_EQ(port->EndJob(), 0);
+        EXPECT_TRUE(port->PdfFiles().empty());
+    }
+    ASSERT_EQ(port->PdfFiles().size(), 1u);
+    ASSERT_EQ(port->PrintText("Third", true), 0);
+    ASSERT_EQ(port->EndJob(), 0);
+    ASSERT_EQ(port->PdfFiles().size(), 2u);
+    EXPECT_EQ(PdfInfo(port->PdfFiles()[0], "Pages"), "2");
+    const std::vector<Word> words = Words(port->PdfFiles()[0]);
+    const auto first = Find(words, "First");
+    const auto second = Find(words, "Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->page, 1);
+    EXPECT_EQ(second->page, 2);
+    EXPECT_FALSE(Find(words, "Third"));
+    EXPECT_TRUE(Find(Words(port->PdfFiles()[1]), "Third"));
+}
+
 // A chosen PDF file stands in for the printer: the layout window names it,
 // the first job writes it, later jobs take the first free "-N" name beside
 // it and leave every other file alone.
@@ -308,7 +352,7 @@ TEST(QtPrinterPortTest, TheDocumentNameHoldsNoPathCharacter)
         proposed = dialog->printer()->docName().toStdString();
         dialog->reject();
     });
-    EXPECT_FALSE(port.PrintImage(png, cases[0].jobName));
+    EXPECT_EQ(port.PrintImage(png, cases[0].jobName), platform::kPrintCancelled);
     EXPECT_EQ(proposed, cases[0].documentName);
 }
 
@@ -365,8 +409,10 @@ TEST(QtPrinterPortTest, PrintSetupChoosesAPdfFile)
     EXPECT_TRUE(Find(Words(file), "Hello"));
 }
 
-// A print dialog opens over the window that asked for it, and over the
-// port's own parent when no window is active.
+// A print dialog opens over the window that asked for it; with no window
+// active, over the window that asked last while it is still shown, else over
+// the main window. Boxes follow the same owner: a box asked after a dialog,
+// with no window active, joins the dialog's window.
 TEST(QtPrinterPortTest, PrintDialogsBelongToTheAskingWindow)
 {
     testing_support::QtTestApplication();
@@ -374,16 +420,24 @@ TEST(QtPrinterPortTest, PrintDialogsBelongToTheAskingWindow)
     QWidget mainWindow;
     QWidget asking;
     asking.show();
-    platform::QtPrinterPort port(&mainWindow);
+    platform::DialogOwner dialogs(&mainWindow);
+    platform::QtPrinterPort port;
+    port.SetDialogOwner(dialogs);
+    platform::QtPrompts prompts;
+    prompts.SetDialogOwner(dialogs);
     const std::string png = PngOfOnePixel();
     struct Case {
         const char* name;
         QWidget* active;
+        bool askingShown;
         QWidget* parent;
     };
-    const std::vector<Case> cases{{"an active window", &asking, &asking}, {"none active", nullptr, &mainWindow}};
+    const std::vector<Case> cases{{"an active window", &asking, true, &asking},
+                                  {"none active, the asking window shown", nullptr, true, &asking},
+                                  {"none active", nullptr, false, &mainWindow}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        asking.setVisible(c.askingShown);
         QApplication::setActiveWindow(c.active);
         ASSERT_EQ(QApplication::activeWindow(), c.active);
         DialogSeen setup;
@@ -394,9 +448,19 @@ TEST(QtPrinterPortTest, PrintDialogsBelongToTheAskingWindow)
         QApplication::setActiveWindow(c.active);
         DialogSeen picture;
         AnswerNextPrintDialog({}, picture);
-        EXPECT_FALSE(port.PrintImage(png, "Photo"));
+        EXPECT_EQ(port.PrintImage(png, "Photo"), platform::kPrintCancelled);
         EXPECT_TRUE(picture.shown);
         EXPECT_EQ(picture.parent, c.parent);
+        QApplication::setActiveWindow(nullptr);
+        QWidget* boxParent = nullptr;
+        QTimer::singleShot(0, [&boxParent]() {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            boxParent = box->parentWidget();
+            box->accept();
+        });
+        prompts.Message("Printer error  482.  Check your settings and try again.", "Wexonda", platform::Icon::None);
+        EXPECT_EQ(boxParent, c.parent);
     }
     QApplication::setActiveWindow(nullptr);
 }
@@ -499,17 +563,6 @@ protected:
         S().printing.MinLeftMargin = 0;
         S().printing.MinTopMargin = 0;
     }
-    // n U.S. rows, and an English one after every tenth.
-    void AddUsRows(int n)
-    {
-        for (int row = 1; row <= n; ++row) {
-            const std::string number = (row < 10 ? "0" : "") + std::to_string(row);
-            AddHit("K" + std::to_string(row) + "AB|183=I|184=Ann|186=Row" + number +
-                   "|188=1 Oak St|191=Reston|192=VA|193=20190");
-            if (row % 10 == 0) AddHit("G" + std::to_string(row) + "AB|183=I|184=Bob|186=Baker");
-        }
-    }
-
     platform::QtPrinterPort port;
 };
 
@@ -614,23 +667,160 @@ TEST_F(ChosenPdfPrinting, AFileThatCannotBeWrittenWholeIsNoPrint)
     EXPECT_TRUE(Find(Words(folder / "whole.pdf"), "Kept"));
 }
 
-// A run whose file cannot be written counts no label and asks no eject
-// question: two full sheets end the run with no sheet open.
+// The photo viewer's File > Print into a PDF file chosen in the dialog: a
+// file that cannot be written whole is no print, and the viewer says so as
+// the labels do.
+TEST(QtPrinterPortTest, APhotoPrintIntoAFileThatCannotBeWrittenIsTold)
+{
+    testing_support::QtTestApplication();
+    testing_support::TempDir dir;
+    testing_support::FakePrompts prompts;
+    Settings settings;
+    platform::QtPrinterPort port;
+    FormViewFullPhoto viewer(settings, prompts, port, {});
+    QImage noise;
+    const std::string png = PngOfNoise();
+    ASSERT_TRUE(noise.loadFromData(QByteArray::fromStdString(png), "PNG"));
+    viewer.SetPicture(noise.scaled(400, 300));
+    struct Case {
+        const char* name;
+        std::optional<rlim_t> limit;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases{
+        {"limited", rlim_t{1024}, {"Printer error  482.  Check your settings and try again."}},
+        {"whole", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.shown.clear();
+        const fs::path file = dir.Path() / (std::string(c.name) + ".pdf");
+        DialogSeen seen;
+        AnswerNextPrintDialog(file, seen);
+        {
+            std::optional<testing_support::FileSizeLimit> cap;
+            if (c.limit) cap.emplace(*c.limit);
+            viewer.MenuPrint().trigger();
+        }
+        EXPECT_TRUE(seen.shown);
+        std::vector<std::string> messages;
+        for (const auto& shown : prompts.shown) messages.push_back(shown.text);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(fs::exists(file), !c.limit);
+    }
+}
+
+// The PDF files in a folder.
+std::vector<fs::path> PdfsIn(const fs::path& folder)
+{
+    std::vector<fs::path> pdfs;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path());
+    }
+    return pdfs;
+}
+
+// A run whose file cannot be written counts no label, shows one box, asks
+// no eject question and leaves no file. Two full sheets end the run with no
+// sheet open and fail when the file is finished; a long run's writes fail
+// once its earlier sheets leave the buffer, which the page of a later sheet
+// finds: the run stops there, sending nothing more.
 TEST_F(SearchResultsToAChosenPdf, ARunWhoseFileIsNotWholePrintedNothing)
 {
-    AddUsRows(60);
-    const fs::path file = ts.dir.Path() / "run.pdf";
-    port.ChoosePdfFile(file);
-    Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
-    {
-        testing_support::FileSizeLimit cap(1024);
-        MenuPrintSearchResults_Click(S());
+    struct Case {
+        const char* name;
+        int rows;
+        bool stopsAtASheet;
+    };
+    const std::vector<Case> cases{{"failing at the end", 60, false}, {"failing at a new sheet", 600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.Clear();
+        AddUsRows(c.rows);
+        lookupView.hitCaptions.clear();
+        Prompts().shown.clear();
+        const fs::path folder = ts.dir.Path() / c.name;
+        fs::create_directories(folder);
+        const fs::path file = folder / "run.pdf";
+        port.ChoosePdfFile(file);
+        Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
+        {
+            testing_support::FileSizeLimit cap(1024);
+            MenuPrintSearchResults_Click(S());
+        }
+        EXPECT_EQ(Shown("message"),
+                  std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
+        EXPECT_EQ(Shown("ask").size(), 1u);
+        EXPECT_EQ(mainView.printedCaptions.back(), " 0 labels sent to printer.");
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(port.PdfFiles().empty());
+        EXPECT_EQ(PdfsIn(folder), std::vector<fs::path>{});
+        EXPECT_FALSE(port.JobOpen());
+        EXPECT_EQ(lookupView.hitCaptions.size(), static_cast<std::size_t>(grid.Row()));
+        if (!c.stopsAtASheet) {
+            EXPECT_EQ(grid.Row(), grid.Rows() - 1);
+            continue;
+        }
+        // Ended on the first label of a later sheet, short of the last row.
+        const std::string& call = S().lookup.CurrentCall;
+        ASSERT_EQ(call.substr(call.size() - 2), "AB");
+        const int label = std::stoi(call.substr(1));
+        EXPECT_GT(label, 30);
+        EXPECT_EQ(label % 30, 1);
+        EXPECT_LT(grid.Row(), grid.Rows() - 1);
     }
-    EXPECT_EQ(Shown("message"), std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
-    EXPECT_EQ(Shown("ask").size(), 1u);
-    EXPECT_EQ(mainView.printedCaptions.back(), " 0 labels sent to printer.");
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_TRUE(port.PdfFiles().empty());
+}
+
+// A run that leaves its last sheet open counts its labels; when that sheet's
+// file cannot be written, the failure is shown wherever the job ends, the
+// program's exit included.
+TEST_F(SearchResultsToAChosenPdf, ALastSheetLeftOpenTellsItsFailureWhereverItEnds)
+{
+    struct Case {
+        const char* name;
+        platform::Answer eject;
+        std::function<void()> then;
+    };
+    const std::vector<Case> cases{
+        {"Yes at the question", platform::Answer::Yes, []() {}},
+        {"Eject Page", platform::Answer::No, [this]() { EjectPage(S()); }},
+        {"the next print fills the sheet",
+         platform::Answer::No,
+         [this]() {
+             SetLabel("Extra");
+             for (int k = 0; k < 25; ++k) PrintALabel(S());
+         }},
+        {"the program's exit", platform::Answer::No,
+         [this]() { EXPECT_THROW(Shutdown(S()), platform::ProgramEnded); }},
+    };
+    S().main.shutdown.SendPrintJob = [this]() { SendOpenPrintJob(S()); };
+    AddUsRows(35);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = ts.dir.Path() / c.name;
+        fs::create_directories(folder);
+        port.ChoosePdfFile(folder / "run.pdf");
+        Prompts().shown.clear();
+        Prompts().answers = {platform::Answer::Yes, c.eject};
+        {
+            testing_support::FileSizeLimit cap(1024);
+            MenuPrintSearchResults_Click(S());
+            EXPECT_EQ(Shown("ask").size(), 2u);
+            EXPECT_EQ(
+                mainView.printedCaptions[mainView.printedCaptions.size() - (c.eject == platform::Answer::Yes ? 2 : 1)],
+                " 35 labels sent to printer.");
+            if (c.eject == platform::Answer::No) {
+                EXPECT_TRUE(Shown("message").empty());
+                EXPECT_TRUE(port.JobOpen());
+            }
+            c.then();
+        }
+        EXPECT_EQ(Shown("message"),
+                  std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
+        EXPECT_FALSE(port.JobOpen());
+        EXPECT_TRUE(port.PdfFiles().empty());
+        EXPECT_EQ(PdfsIn(folder), std::vector<fs::path>{});
+    }
 }
 
 }  // namespace

@@ -81,12 +81,12 @@ TEST_F(SearchResultsPrinting, TheRunIsOneCommandEndedBeforeTheEjectQuestion)
     Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
     MenuPrintSearchResults_Click(S());
     ASSERT_GE(printer.log.size(), 3u);
-    EXPECT_EQ(printer.log.front(), "run");
+    EXPECT_EQ(printer.log.front(), "document");
     // The eject that the question answered comes after the run's end.
-    EXPECT_EQ(printer.log[printer.log.size() - 2], "run end");
+    EXPECT_EQ(printer.log[printer.log.size() - 2], "document end");
     EXPECT_EQ(printer.log.back(), "end");
-    EXPECT_EQ(printer.runsBegun, 1);
-    EXPECT_EQ(printer.runsEnded, 1);
+    EXPECT_EQ(printer.documentsBegun, 1);
+    EXPECT_EQ(printer.documentsEnded, 1);
 }
 
 // Labels whose print failed are not counted, and with none printed there is
@@ -96,7 +96,7 @@ TEST_F(SearchResultsPrinting, FailedPrintsAreNotCountedNorEjected)
     struct Case {
         const char* name;
         bool noPrinter;
-        int runEndFailure;
+        int documentEndFailure;
         std::string message;
     };
     const std::vector<Case> cases{
@@ -111,16 +111,58 @@ TEST_F(SearchResultsPrinting, FailedPrintsAreNotCountedNorEjected)
         Prompts().shown.clear();
         Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
         printer.printer = c.noPrinter ? std::nullopt : std::optional(platform::PrinterInfo{"P", 8.0, 10.5});
-        printer.runEndFailure = c.runEndFailure;
-        const int runsEnded = printer.runsEnded;
+        printer.documentEndFailure = c.documentEndFailure;
+        const int documentsEnded = printer.documentsEnded;
         MenuPrintSearchResults_Click(S());
         // One box for the run, not one per label.
         EXPECT_EQ(Shown("message"), std::vector<std::string>{c.message});
         EXPECT_EQ(mainView.printedCaptions.back(), " 0 labels sent to printer.");
         EXPECT_EQ(Shown("ask").size(), 1u);
-        EXPECT_EQ(printer.runsEnded, runsEnded + 1);
+        EXPECT_EQ(printer.documentsEnded, documentsEnded + 1);
         EXPECT_EQ(lookupView.hitCaptions.size() % 12, 0u);
     }
+}
+
+// A port whose file fails at a later sheet's page took the earlier sheets
+// with it: the run stops there, sending nothing more. A printer's failures
+// are each their own: the run goes on to its last row.
+TEST_F(SearchResultsPrinting, AFailedFileEndsTheRunAFailingPrinterDoesNot)
+{
+    struct Case {
+        const char* name;
+        int newPageFailsAt;
+        int textFailure;
+        std::size_t rowsWalked;
+        std::size_t labelsSent;
+    };
+    // 70 U.S. rows in 77: the 31st opens the second sheet on row 34.
+    const std::vector<Case> cases{
+        {"the file fails at its second sheet", 2, 0, 34, 30},
+        {"the printer fails every label", 0, platform::kPrinterFailed, 77, 0},
+    };
+    AddUsRows(70);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::RecordingPrinter port;
+        port.newPageFailsAt = c.newPageFailsAt;
+        port.textFailure = c.textFailure;
+        S().printer = &port;
+        S().printing = PrintingState{};
+        Prompts().shown.clear();
+        lookupView.hitCaptions.clear();
+        Prompts().answers = {platform::Answer::Yes, platform::Answer::Yes};
+        MenuPrintSearchResults_Click(S());
+        EXPECT_EQ(Shown("message"), std::vector<std::string>{"Printer error  482.  Check your settings and try again."});
+        EXPECT_EQ(Shown("ask").size(), 1u);
+        EXPECT_EQ(mainView.printedCaptions.back(), " 0 labels sent to printer.");
+        EXPECT_EQ(lookupView.hitCaptions.size(), c.rowsWalked);
+        EXPECT_EQ(grid.Row(), static_cast<int>(c.rowsWalked));
+        // Eight texts a label: see PrintedNames.
+        EXPECT_EQ(port.texts.size(), 8 * c.labelsSent);
+        EXPECT_EQ(port.documentsEnded, 1);
+        EXPECT_FALSE(port.JobOpen());
+    }
+    S().printer = &printer;
 }
 
 TEST_F(SearchResultsPrinting, NoUnitedStatesRecordsAsksNoEjectQuestion)

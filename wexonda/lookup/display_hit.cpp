@@ -11,21 +11,26 @@
 
 namespace wexonda {
 
-void DisplayHit(Session& session, std::string_view callText)
+void PrepareHitRecord(Session& session, std::string_view callText)
 {
     // Callers pass FieldCallsign itself, which the user-edited overlay may
     // replace: keep a copy.
     const std::string call(callText);
     LookupState& state = session.lookup;
-    LookupView& view = *session.view;
-
     state.FromUserEdited = false;
     state.FromUpdates = false;
     for (std::string& line : state.LabelLines) line.clear();
-
     SearchUserEdited(session, call);
-
     state.CountryName = LookupCountry(session, call);
+}
+
+void DisplayHit(Session& session, std::string_view callText)
+{
+    // Its photo is the called one's, whatever the overlay puts in Fields.
+    const std::string call(callText);
+    LookupView& view = *session.view;
+
+    PrepareHitRecord(session, call);
     DisplayZoneLabels(session);
 
     view.SetDisplayVisible(false);

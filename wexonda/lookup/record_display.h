@@ -19,6 +19,12 @@ std::string LicenseClassName(std::string_view letter);
 // "MM-DD-YYYY" from yyyymmdd; "--" for an empty date.
 std::string DisplayDate(std::string_view yyyymmdd);
 
+// Makes a record already parsed into Fields (a hit of the field search) the
+// current one: the flags of its source reset, the label lines of the record
+// before it cleared, the user's edit of the call put over it, its country
+// looked up. PrintInfo renders it afterwards.
+void PrepareHitRecord(Session& session, std::string_view call);
+
 // Shows a record already parsed into Fields (a hit of the field search).
 void DisplayHit(Session& session, std::string_view call);
 

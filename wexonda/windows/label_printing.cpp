@@ -11,8 +11,6 @@
 #include "platform/number_text.h"
 #include "platform/printer_port.h"
 #include "platform/text.h"
-#include "wexonda/lookup/country.h"
-#include "wexonda/lookup/overlays.h"
 #include "wexonda/lookup/record.h"
 #include "wexonda/lookup/record_display.h"
 #include "wexonda/state/session.h"
@@ -23,12 +21,6 @@ namespace wexonda {
 namespace {
 
 constexpr unsigned char kDegreeSign = 248;
-
-void showPrinterError(Session& session, int failure)
-{
-    session.services.prompts.Message("Printer error " + platform::GeneralNumberText(failure) +
-                                     ".  Check your settings and try again.");
-}
 
 platform::PrinterFont labelFont(const Settings& settings)
 {
@@ -130,11 +122,16 @@ int printLabel(Session& session, bool reportFailure)
             }
         }
     }
-    if (failure != 0 && reportFailure) showPrinterError(session, failure);
+    if (failure != 0 && reportFailure) ShowPrinterError(session.services.prompts, failure);
     return failure;
 }
 
 }  // namespace
+
+void ShowPrinterError(platform::Prompts& prompts, int failure)
+{
+    prompts.Message("Printer error " + platform::GeneralNumberText(failure) + ".  Check your settings and try again.");
+}
 
 std::string StripDegrees(std::string& text)
 {
@@ -160,7 +157,7 @@ int PrintButton_Click(Session& session, bool reportFailure) { return PrintALabel
 void EjectPage(Session& session)
 {
     const int failure = session.printer != nullptr ? session.printer->EndJob() : 0;
-    if (failure != 0) showPrinterError(session, failure);
+    if (failure != 0) ShowPrinterError(session.services.prompts, failure);
     PrintingState& state = session.printing;
     state.NewSheetPending = 1;
     session.main.view->SetPrintedCaption("");
@@ -203,10 +200,12 @@ void MenuPrintSearchResults_Click(Session& session)
     // The labels whose print succeeded.
     int printed = 0;
     bool failedBefore = false;
+    // The row shown when the run ends.
+    int last = n;
     // One command, one document: on a port that writes files the run's
     // sheets go into one file.
     platform::PrinterPort* printer = session.printer;
-    if (printer != nullptr) printer->BeginJobRun();
+    platform::PrintDocument document = printer != nullptr ? printer->BeginDocument() : platform::PrintDocument();
     for (int i = 1; i <= n; ++i) {
         hits.SetRow(i);
         session.view->SetHitCaption("Hit" + platform::GeneralNumberText(i) + " of " + platform::GeneralNumberText(n));
@@ -215,12 +214,8 @@ void MenuPrintSearchResults_Click(Session& session)
         ParseRecord(record, state.fields);
         const std::string call = state.fields[FieldCallsign];
         state.CurrentCall = call;
-        state.FromUpdates = false;
-        state.FromUserEdited = false;
         // No row may print the label of the row before it.
-        for (std::string& line : state.LabelLines) line.clear();
-        SearchUserEdited(session, call);
-        state.CountryName = LookupCountry(session, call);
+        PrepareHitRecord(session, call);
         PrintInfo(session);
 
         if (platform::TrimBlanks(state.CountryName) != "USA") continue;
@@ -230,25 +225,28 @@ void MenuPrintSearchResults_Click(Session& session)
         // long result would raise a box for every row.
         if (PrintButton_Click(session, !failedBefore) != 0) {
             failedBefore = true;
+            // The file took the run's earlier sheets with it, and a new one
+            // would hold only the rest of the run.
+            if (document.Failure() != 0) {
+                last = i;
+                break;
+            }
             continue;
         }
         ++printed;
     }
     // With no sheet left open the run's file is finished here; when it
     // cannot be written whole, none of its labels was printed.
-    if (printer != nullptr) {
-        if (const int failure = printer->EndJobRun(); failure != 0) {
-            if (!failedBefore) showPrinterError(session, failure);
-            printed = 0;
-        }
+    if (const int failure = document.End(); failure != 0) {
+        if (!failedBefore) ShowPrinterError(prompts, failure);
+        printed = 0;
     }
 
     const std::string lastCall = state.fields[FieldCallsign];
     DisplayHit(session, lastCall);
-    // The hit buttons as stepping onto the last row sets them: no next hit,
-    // and a previous one when there is a row before it.
-    session.main.view->SetNextHitVisible(false);
-    session.main.view->SetPreviousHitVisible(n >= 2);
+    // Next Hit and Previous Hit go on from the row left shown.
+    session.main.view->SetNextHitVisible(last < n);
+    session.main.view->SetPreviousHitVisible(last >= 2);
     session.main.view->SetPrintedCaption(platform::GeneralNumberText(printed) + " labels sent to printer.");
     if (printed > 0 &&
         prompts.Ask("Do you want the last page to eject from the printer now?  Answer No if you want to print labels "
@@ -260,7 +258,11 @@ void MenuPrintSearchResults_Click(Session& session)
 
 void SendOpenPrintJob(Session& session)
 {
-    if (session.printer != nullptr && session.printer->JobOpen()) session.printer->EndJob();
+    if (session.printer == nullptr || !session.printer->JobOpen()) return;
+    // The last chance to tell that the sheet never reached the paper.
+    if (const int failure = session.printer->EndJob(); failure != 0) {
+        ShowPrinterError(session.services.prompts, failure);
+    }
 }
 
 }  // namespace wexonda

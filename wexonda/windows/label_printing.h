@@ -5,11 +5,18 @@
 
 #include <string>
 
+namespace platform {
+class Prompts;
+}
+
 namespace wexonda {
 
 struct Session;
 
 inline constexpr const char* kLookUpFirst = "You must look up a call first.";
+
+// "Printer error N.  Check your settings and try again."
+void ShowPrinterError(platform::Prompts& prompts, int failure);
 
 // Every degree sign (byte 248) becomes a blank, in text and in the result.
 std::string StripDegrees(std::string& text);
@@ -34,7 +41,7 @@ void MenuSkipLabels_Click(Session& session);
 // File > "Print Field Search Results", over session.main.hits.
 void MenuPrintSearchResults_Click(Session& session);
 
-// A job still open when the program ends is sent.
+// A job still open when the program ends is sent; its failure is shown.
 void SendOpenPrintJob(Session& session);
 
 }  // namespace wexonda

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/drive_map.h"
+#include "platform/qt/dialog_owner.h"
 #include "platform/qt/qt_prompts.h"
 #include "tests/mainwindow/ui/test_application.h"
 #include "tests/support/fakes.h"
@@ -79,7 +80,8 @@ protected:
         session.presenter = &presenter;
         session.lookup.DatabaseDrive = "C:";
         main = std::make_unique<Mainscrn>(session, printer);
-        prompts.SetParent(main.get());
+        dialogs = std::make_unique<platform::DialogOwner>(main.get());
+        prompts.SetDialogOwner(*dialogs);
         main->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     }
@@ -118,6 +120,7 @@ protected:
     RecordDisplay presenter;
     testing_support::RecordingPrinter printer;
     std::unique_ptr<Mainscrn> main;
+    std::unique_ptr<platform::DialogOwner> dialogs;
 };
 
 TEST_F(PromptParentTest, TheAskingWindowOwnsTheBoxAndStaysInFront)

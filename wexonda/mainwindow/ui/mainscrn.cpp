@@ -220,7 +220,8 @@ Mainscrn::Mainscrn(Session& session, platform::PrinterPort& printer, QWidget* pa
     // The window's focus goes on to the callsign box.
     setFocusProxy(callInput_);
 
-    viewerHost_ = std::make_unique<PhotoViewerHost>(session_.settings, printer, [this]() { FocusCallInput(); });
+    viewerHost_ = std::make_unique<PhotoViewerHost>(session_.settings, session_.services.prompts, printer,
+                                                     [this]() { FocusCallInput(); });
 
     session_.view = this;
     session_.pictures = this;

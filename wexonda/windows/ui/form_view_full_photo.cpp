@@ -23,6 +23,7 @@
 #include "platform/printer_port.h"
 #include "platform/qt/qt_text.h"
 #include "wexonda/state/settings.h"
+#include "wexonda/windows/label_printing.h"
 #include "wexonda/windows/photo_viewer_layout.h"
 
 namespace wexonda {
@@ -46,9 +47,13 @@ void applyRange(QScrollBar& bar, const ScrollRange& range)
 
 }  // namespace
 
-FormViewFullPhoto::FormViewFullPhoto(Settings& settings, platform::PrinterPort& printer,
+FormViewFullPhoto::FormViewFullPhoto(Settings& settings, platform::Prompts& prompts, platform::PrinterPort& printer,
                                      std::function<void()> focusCallInput, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), printer_(printer), focusCallInput_(std::move(focusCallInput))
+    : QMainWindow(parent),
+      settings_(settings),
+      prompts_(prompts),
+      printer_(printer),
+      focusCallInput_(std::move(focusCallInput))
 {
     setObjectName("FormViewFullPhoto");
     setWindowTitle(QStringLiteral("View Full Photo"));
@@ -255,7 +260,9 @@ void FormViewFullPhoto::MenuPrint_Click()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!shown.save(&buffer, "PNG")) return;
-    printer_.PrintImage(std::string_view(png.constData(), static_cast<std::size_t>(png.size())), Caption());
+    const int result =
+        printer_.PrintImage(std::string_view(png.constData(), static_cast<std::size_t>(png.size())), Caption());
+    if (result != 0 && result != platform::kPrintCancelled) ShowPrinterError(prompts_, result);
 }
 
 void FormViewFullPhoto::MenuExit_Click()
@@ -296,9 +303,9 @@ bool FormViewFullPhoto::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-PhotoViewerHost::PhotoViewerHost(Settings& settings, platform::PrinterPort& printer,
+PhotoViewerHost::PhotoViewerHost(Settings& settings, platform::Prompts& prompts, platform::PrinterPort& printer,
                                  std::function<void()> focusCallInput)
-    : settings_(settings), printer_(printer), focusCallInput_(std::move(focusCallInput))
+    : settings_(settings), prompts_(prompts), printer_(printer), focusCallInput_(std::move(focusCallInput))
 {
     create();
 }
@@ -307,7 +314,7 @@ PhotoViewerHost::~PhotoViewerHost() = default;
 
 void PhotoViewerHost::create()
 {
-    viewer_ = std::make_unique<FormViewFullPhoto>(settings_, printer_, focusCallInput_);
+    viewer_ = std::make_unique<FormViewFullPhoto>(settings_, prompts_, printer_, focusCallInput_);
     viewer_->SetUnloadHandler([this]() { viewerClosed(); });
 }
 

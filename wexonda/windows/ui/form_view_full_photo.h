@@ -22,6 +22,7 @@ class QScrollBar;
 
 namespace platform {
 class PrinterPort;
+class Prompts;
 }
 
 namespace wexonda {
@@ -41,9 +42,10 @@ class FormViewFullPhoto final : public QMainWindow {
 
 public:
     // settings receives the place when the viewer is closed; focusCallInput
-    // gives the main window's callsign box the focus at that moment.
-    FormViewFullPhoto(Settings& settings, platform::PrinterPort& printer, std::function<void()> focusCallInput,
-                      QWidget* parent = nullptr);
+    // gives the main window's callsign box the focus at that moment. A
+    // failed print is told through prompts.
+    FormViewFullPhoto(Settings& settings, platform::Prompts& prompts, platform::PrinterPort& printer,
+                      std::function<void()> focusCallInput, QWidget* parent = nullptr);
     ~FormViewFullPhoto() override;
 
     // Called once the viewer has been closed and has stored its place.
@@ -99,6 +101,7 @@ private:
     QSize availableScreenSize() const;
 
     Settings& settings_;
+    platform::Prompts& prompts_;
     platform::PrinterPort& printer_;
     std::function<void()> focusCallInput_;
     std::function<void()> unloaded_;
@@ -119,7 +122,8 @@ private:
 // destroys it, and the next Viewer() creates it again.
 class PhotoViewerHost {
 public:
-    PhotoViewerHost(Settings& settings, platform::PrinterPort& printer, std::function<void()> focusCallInput);
+    PhotoViewerHost(Settings& settings, platform::Prompts& prompts, platform::PrinterPort& printer,
+                    std::function<void()> focusCallInput);
     ~PhotoViewerHost();
     PhotoViewerHost(const PhotoViewerHost&) = delete;
     PhotoViewerHost& operator=(const PhotoViewerHost&) = delete;
@@ -140,6 +144,7 @@ private:
     void viewerClosed();
 
     Settings& settings_;
+    platform::Prompts& prompts_;
     platform::PrinterPort& printer_;
     std::function<void()> focusCallInput_;
     std::unique_ptr<FormViewFullPhoto> viewer_;
