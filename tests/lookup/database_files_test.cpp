@@ -71,10 +71,10 @@ protected:
         std::string error;
         ASSERT_TRUE(mkdb::WriteDatabase(Ham0(drive), records, options, &error)) << error;
     }
-    void OpenOn(std::string drive)
+    void OpenOn(std::string drive, const wexonda::IndexPace& pace = {})
     {
         S().lookup.DatabaseDrive = std::move(drive);
-        wexonda::OpenFiles(S());
+        wexonda::OpenFiles(S(), pace);
     }
     // Hand-made files on D:, opened the normal way.
     void OpenRaw(const std::string& data, const std::string& index)
@@ -99,6 +99,16 @@ protected:
 
     TestSession ts{"CD"};
 };
+
+// A medium's pace as the index reads meet it: every read takes step.
+wexonda::IndexPace PaceOf(std::chrono::nanoseconds step)
+{
+    wexonda::IndexPace pace;
+    pace.clock = [step, now = std::chrono::nanoseconds(0)]() mutable { return now += step; };
+    return pace;
+}
+const wexonda::IndexPace kCd = PaceOf(std::chrono::milliseconds(60));
+const wexonda::IndexPace kWarmDisk = PaceOf(std::chrono::microseconds(1));
 
 const std::vector<std::string>& SmallRecords()
 {
@@ -752,38 +762,37 @@ TEST_F(DatabaseFiles, EmptyUpdateDataFileGivesNoRecord)
 
 // An index on a medium too slow to read whole in a moment (a CD) is searched
 // on the disk, as long as it is that version; a reading that fast enough
-// media finish is held. No reading meets a budget of nothing.
+// media finish is held.
 TEST_F(DatabaseFiles, IndexTooSlowToReadWholeIsSearchedOnTheDisk)
 {
     std::vector<std::string> records;
-    for (int i = 0; i < 6000; ++i) records.push_back(Rec("W" + std::to_string(100000 + i) + "|184=ANN"));
+    // 650 KB: a CD's pace reads it whole in about 300 ms.
+    for (int i = 0; i < 25000; ++i) records.push_back(Rec("W" + std::to_string(100000 + i) + "|184=ANN"));
     Write('D', records);
-    S().lookup.indexReadBudget = std::chrono::nanoseconds(0);
+    const wexonda::IndexPace* pace = &kCd;
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
-        OpenOn("D:");
+        OpenOn("D:", *pace);
         EXPECT_FALSE(HeldIndex());
         EXPECT_EQ(S().lookup.indexesReadSlowly.size(), 1u);
-        for (const std::size_t k : {std::size_t{0}, std::size_t{2999}, std::size_t{5999}}) {
+        for (const std::size_t k : {std::size_t{0}, std::size_t{12499}, std::size_t{24999}}) {
             EXPECT_EQ(Lookup(mkdb::CallOf(records[k])), Found(records[k]));
         }
         EXPECT_EQ(Lookup("W1"), "");
         EXPECT_EQ(Lookup("W2"), "");
-        // The remembered version is not tried again, whatever the budget.
-        S().lookup.indexReadBudget = std::chrono::seconds(60);
+        // The remembered version is not tried again, whatever the pace.
+        pace = &kWarmDisk;
     }
     // A small index is read in one block, before any pace shows.
     Write('C', SmallRecords());
-    S().lookup.indexReadBudget = std::chrono::nanoseconds(0);
-    OpenOn("C:");
+    OpenOn("C:", kCd);
     EXPECT_TRUE(HeldIndex());
 
     // Another version is tried afresh.
     records.pop_back();
     records.push_back(Rec("W9ZZZ|184=NEW"));
     Write('D', records);
-    S().lookup.indexReadBudget = std::chrono::seconds(60);
-    OpenOn("D:");
+    OpenOn("D:", kWarmDisk);
     ASSERT_TRUE(HeldIndex());
     EXPECT_EQ(Lookup("W9ZZZ"), Found(records.back()));
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "wexonda/base/drive_search.h"
 #include "wexonda/base/log.h"
 #include "wexonda/base/scramble.h"
+#include "wexonda/lookup/index_pace.h"
 #include "wexonda/lookup/search_order.h"
 #include "wexonda/state/session.h"
 
@@ -103,7 +103,7 @@ bool readSlowly(const LookupState& lookup, const FileIdentity& identity)
 // reads some twenty lines), is searched on the disk. month names the
 // monthly pair in the slots, "" for the main pair. False when the index
 // cannot be read.
-bool loadIndexImage(LookupState& lookup, std::string_view month)
+bool loadIndexImage(LookupState& lookup, std::string_view month, const IndexPace& pace)
 {
     const FileSlot& index = lookup.indexSlot;
     const FileIdentity& identity = index.Identity();
@@ -115,24 +115,16 @@ bool loadIndexImage(LookupState& lookup, std::string_view month)
     const std::uint64_t count = index.Size() / kIndexLineLength;
     if (count == 0 || readSlowly(lookup, identity)) return true;
 
-    // After every block the time the whole read would take at the pace so
-    // far. The first read of a cold local disk waits for the disk before its
-    // read-ahead gets going, so the pace counts once the reading has taken a
-    // tenth of the budget; a CD's first block alone takes longer than that.
-    // Only the reads are timed: the medium's pace, not the processor's.
-    using Clock = std::chrono::steady_clock;
-    const double budget = std::chrono::duration<double>(lookup.indexReadBudget).count();
+    // Judged after every block but the last: a small index is read at once.
+    ReadPace readPace(index.Size(), pace);
     std::uint64_t done = 0;
-    double elapsed = 0;
     bool tooSlow = false;
     auto read = [&](std::uint64_t first, std::uint64_t n, char* into) {
         const auto want = static_cast<std::size_t>(n * kIndexLineLength);
-        const Clock::time_point start = Clock::now();
-        if (index.ReadAt(first * kIndexLineLength, into, want) != want) return false;
-        elapsed += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!readPace.Timed(want, [&] { return index.ReadAt(first * kIndexLineLength, into, want) == want; })) return false;
         done += n;
         if (done == count) return true;
-        tooSlow = elapsed >= budget / 10 && elapsed / static_cast<double>(done) * static_cast<double>(count) >= budget;
+        tooSlow = readPace.TooSlow();
         return !tooSlow;
     };
     std::shared_ptr<const std::string> order = BuildSearchOrder(count, kImageBlockLines, read);
@@ -201,7 +193,7 @@ void holdPair(LookupState& lookup, const platform::DriveMap& drives, std::string
 enum class OpenResult { Opened, NotFound, Failed };
 
 // One attempt at the main pair on DatabaseDrive; both slots closed first.
-OpenResult OpenPair(Session& session)
+OpenResult OpenPair(Session& session, const IndexPace& pace)
 {
     LookupState& lookup = session.lookup;
     const platform::DriveMap& drives = session.services.drives;
@@ -226,7 +218,7 @@ OpenResult OpenPair(Session& session)
     WriteLog(session, "Open wexonda.idx");
     if (lookup.indexSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.idx") !=
             FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup, "")) {
+        !loadIndexImage(lookup, "", pace)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         return OpenResult::Failed;
@@ -287,7 +279,7 @@ std::string OldUserFileCopyName(std::string_view name)
     return "." + std::string(name) + ".copy";
 }
 
-void OpenFiles(Session& session)
+void OpenFiles(Session& session, const IndexPace& pace)
 {
     LookupState& lookup = session.lookup;
     WriteLog(session, "Start OpenFiles");
@@ -300,7 +292,7 @@ void OpenFiles(Session& session)
 
     for (;;) {
         const std::string tried = lookup.DatabaseDrive;
-        OpenResult result = OpenPair(session);
+        OpenResult result = OpenPair(session, pace);
         if (result == OpenResult::Opened) {
             WriteLog(session, "End OpenFiles");
             return;
@@ -360,11 +352,11 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     const platform::DriveMap& drives = session.services.drives;
     const std::string dataPath = std::string(name) + ".DAT";
     const std::string indexPath = std::string(name) + ".IDX";
-    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup, name)) return true;
+    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup, name, IndexPace{})) return true;
     CloseFiles(session);
     const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, dataPath) == FileSlot::DriveOpen::Opened;
     if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup, name)) {
+        !loadIndexImage(lookup, name, IndexPace{})) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         WriteLog(session, "!Could not open update file " + std::string(name));

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "wexonda/lookup/index_pace.h"
+
 namespace wexonda {
 
 struct Session;
@@ -34,7 +36,8 @@ std::string OldUserFileCopyName(std::string_view name);
 // Copies the old user files when needed, opens the main data file (or the
 // alternative one) and its index into the two slots and sets ScrambledData.
 // Returns when both are open; the drive search may end the program instead.
-void OpenFiles(Session& session);
+// pace judges whether the index is read whole (index_pace.h).
+void OpenFiles(Session& session, const IndexPace& pace = {});
 
 // Closes both slots and opens name.DAT and name.IDX in the working directory
 // (a monthly update pair, always scrambled). False when either cannot be

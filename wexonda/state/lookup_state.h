@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -100,9 +99,8 @@ struct LookupState {
     platform::KeptFiles<std::string, platform::ChargeSize> mainIndexImage{1};
     platform::KeptFiles<std::string, platform::ChargeSize> monthIndexImages{16, std::uint64_t{256} << 20};
     // Index file versions on a medium too slow to read whole (searched on
-    // the disk instead), and the longest the reading of one index may take.
+    // the disk instead).
     std::vector<FileIdentity> indexesReadSlowly;
-    std::chrono::nanoseconds indexReadBudget = std::chrono::milliseconds(250);
     platform::KeptFiles<UserEditedLines> userEdited;
 
     DriveSearchView* driveSearchView = nullptr;  // nullptr: nothing shown
