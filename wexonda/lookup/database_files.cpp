@@ -393,7 +393,7 @@ IndexHit SearchIndex(Session& session, std::string_view call)
     std::array<char, kIndexLineLength> below{};  // the last line whose key is below call
     bool haveBelow = false;
     std::uint64_t result = 0;
-    bool exact = false;
+    bool listed = false;
     std::uint64_t low = 1;
     std::uint64_t high = lines - 1;
     // On the disk, once the lines still in question fit one block they are
@@ -438,7 +438,7 @@ IndexHit SearchIndex(Session& session, std::string_view call)
             slot = 2 * slot;
         } else if (comparison == 0) {
             result = mid;
-            exact = true;
+            listed = true;
             std::memcpy(line.data(), probe, kIndexLineLength);
             break;
         } else {
@@ -448,7 +448,7 @@ IndexHit SearchIndex(Session& session, std::string_view call)
             haveBelow = true;
         }
     }
-    if (!exact) {
+    if (!listed) {
         // The greatest key below call; line 0 when every key is above it.
         result = low - 1;
         if (haveBelow) {
@@ -466,7 +466,7 @@ IndexHit SearchIndex(Session& session, std::string_view call)
         WriteLog(session, "!No record position in index line" + platform::GeneralNumberText(static_cast<double>(result)));
         return {};
     }
-    return IndexHit{static_cast<std::int64_t>(position), exact};
+    return IndexHit{static_cast<std::int64_t>(position), listed};
 }
 
 namespace {
@@ -482,12 +482,12 @@ namespace {
 class RecordWindow {
 public:
     // first: the window's 1-based start in the data file; n its length (at
-    // least 1); size: the file's length; atStart: whether the record sought
-    // is expected at the window's start.
+    // least 1); size: the file's length; listed: whether the index listed
+    // the callsign, whose record then starts at the window's start.
     RecordWindow(const FileSlot& data, std::uint64_t first, std::size_t n, std::uint64_t size, bool scrambled,
-                 bool atStart)
+                 bool listed)
         : data_(data), first_(first), n_(n), scrambled_(scrambled), haveBefore_(first > 1),
-          haveAfter_(first - 1 + n < size), firstRead_(atStart ? std::min(n + 1, kFirstRead) : n + 1)
+          haveAfter_(first - 1 + n < size), firstRead_(listed ? std::min(n + 1, kFirstRead) : n + 1)
     {
     }
 
