@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -94,31 +95,51 @@ bool readSlowly(const LookupState& lookup, const FileIdentity& identity)
     return std::find(slow.begin(), slow.end(), identity) != slow.end();
 }
 
-// The index search probes a line of every level of a binary search, so the
-// index is held in memory, arranged for it, and kept while its file stays
-// the same version. A version modified moments before it was read may have
-// changed since within the same identity: its image serves this opening
-// only. An index too large for that, or on a medium too slow to read it
-// whole at once (a CD: seconds for a large index, while the search itself
-// reads some twenty lines), is searched on the disk. month names the
-// monthly pair in the slots, "" for the main pair. False when the index
-// cannot be read.
-bool loadIndexImage(LookupState& lookup, std::string_view month, const IndexPace& pace)
+void rememberSlow(LookupState& lookup, const FileIdentity& identity)
 {
-    const FileSlot& index = lookup.indexSlot;
-    const FileIdentity& identity = index.Identity();
-    auto& images = month.empty() ? lookup.mainIndexImage : lookup.monthIndexImages;
-    lookup.indexImageVersion = identity;
-    lookup.indexImage = images.Find(identity);
-    if (lookup.indexImage) return true;
-    if (index.Size() > kMaxIndexImageBytes) return true;
-    const std::uint64_t count = index.Size() / kIndexLineLength;
-    if (count == 0 || readSlowly(lookup, identity)) return true;
+    constexpr std::size_t kMaxSlowIndexes = 16;
+    auto& slow = lookup.indexesReadSlowly;
+    if (slow.size() >= kMaxSlowIndexes) slow.erase(slow.begin());
+    slow.push_back(identity);
+}
 
-    // Judged after every block but the last: a small index is read at once.
+// Where the main pair's index is, for reading it in the background.
+struct MainIndexPlace {
+    const platform::DriveMap& drives;
+    const std::string& systemPath;
+};
+
+// Reads the main index in the slot whole on a worker thread, through a
+// descriptor of its own, once per version: lookups then search it in memory
+// from the first opening after the image is whole. The worker reads in
+// blocks large enough that the medium's reads per second do not slow it.
+void readInBackground(LookupState& lookup, const MainIndexPlace& place, std::uint64_t count)
+{
+    constexpr std::uint64_t kBlockLines = (std::uint64_t{256} << 10) / kIndexLineLength;
+    const FileIdentity& identity = lookup.indexSlot.Identity();
+    if (lookup.indexImageReader.StartedFor(identity)) return;
+    const platform::DriveMap::Resolution where = place.drives.Resolve(place.systemPath);
+    if (where.status != Status::Ok) return;
+    auto file = std::make_shared<FileSlot>();
+    if (!file->Open(where.path) || file->Identity() != identity) return;
+    lookup.indexImageReader.Start(identity, [file, count](const std::function<bool()>& proceed) {
+        return BuildSearchOrder(count, kBlockLines, [&](std::uint64_t first, std::uint64_t n, char* into) {
+            const auto want = static_cast<std::size_t>(n * kIndexLineLength);
+            return proceed() && file->ReadAt(first * kIndexLineLength, into, want) == want;
+        });
+    });
+}
+
+// The search order of the index in the slot, read whole in blocks; null
+// when a read fails or, with tooSlow set, when the pace of the reads so far
+// says the whole would take longer than the budget. A small index is read in
+// one block, before any pace shows.
+std::shared_ptr<const std::string> readWhole(const FileSlot& index, std::uint64_t count, const IndexPace& pace,
+                                             bool& tooSlow)
+{
     ReadPace readPace(index.Size(), pace);
     std::uint64_t done = 0;
-    bool tooSlow = false;
+    tooSlow = false;
     auto read = [&](std::uint64_t first, std::uint64_t n, char* into) {
         const auto want = static_cast<std::size_t>(n * kIndexLineLength);
         if (!readPace.Timed(want, [&] { return index.ReadAt(first * kIndexLineLength, into, want) == want; })) return false;
@@ -127,18 +148,82 @@ bool loadIndexImage(LookupState& lookup, std::string_view month, const IndexPace
         tooSlow = readPace.TooSlow();
         return !tooSlow;
     };
-    std::shared_ptr<const std::string> order = BuildSearchOrder(count, kImageBlockLines, read);
+    return BuildSearchOrder(count, kImageBlockLines, read);
+}
+
+// The index search probes a line of every level of a binary search, so the
+// index is held in memory, arranged for it, and kept while its file stays
+// the same version. A version modified moments before it was read may have
+// changed since within the same identity: its image serves this opening
+// only. An index too large for that, or on a medium too slow to read it
+// whole at once (a CD: seconds for a large index, while the search itself
+// reads some twenty lines), is searched on the disk; the main one is then
+// read whole in the background. A main index larger than one block is left
+// for its first search to judge by its own reads (judgeMainIndex): on a slow
+// medium nothing is then read that a search on the disk does not read.
+// month names the monthly pair in the slots, "" for the main pair, whose
+// place main gives. False when the index cannot be read.
+bool loadIndexImage(LookupState& lookup, std::string_view month, const MainIndexPlace* main = nullptr)
+{
+    const FileSlot& index = lookup.indexSlot;
+    const FileIdentity& identity = index.Identity();
+    auto& images = month.empty() ? lookup.mainIndexImage : lookup.monthIndexImages;
+    lookup.indexImageVersion = identity;
+    lookup.indexImage = images.Find(identity);
+    if (lookup.indexImage) return true;
+    if (main != nullptr) {
+        if (std::shared_ptr<const std::string> whole = lookup.indexImageReader.TakeWhole(identity)) {
+            images.Keep(month, identity, whole);
+            lookup.indexImage = std::move(whole);
+            return true;
+        }
+    }
+    if (index.Size() > kMaxIndexImageBytes) return true;
+    const std::uint64_t count = index.Size() / kIndexLineLength;
+    if (count == 0) return true;
+    if (readSlowly(lookup, identity)) {
+        if (main != nullptr) readInBackground(lookup, *main, count);
+        return true;
+    }
+    if (main != nullptr && count > kImageBlockLines) {
+        lookup.mainIndexUnjudged = true;
+        return true;
+    }
+
+    bool tooSlow = false;
+    std::shared_ptr<const std::string> order = readWhole(index, count, IndexPace{}, tooSlow);
     if (tooSlow) {
-        constexpr std::size_t kMaxSlowIndexes = 16;
-        auto& slow = lookup.indexesReadSlowly;
-        if (slow.size() >= kMaxSlowIndexes) slow.erase(slow.begin());
-        slow.push_back(identity);
+        rememberSlow(lookup, identity);
         return true;
     }
     if (!order) return false;
     images.Keep(month, identity, order);
     lookup.indexImage = std::move(order);
     return true;
+}
+
+// After the first search of a main index left unjudged: read whole now when
+// the search's reads came at a local disk's pace (and the reading whole
+// keeps it), else searched on the disk, and read whole in the background.
+void judgeMainIndex(Session& session, const ReadPace& probes, const IndexPace& pace)
+{
+    LookupState& lookup = session.lookup;
+    lookup.mainIndexUnjudged = false;
+    const FileSlot& index = lookup.indexSlot;
+    const std::uint64_t count = index.Size() / kIndexLineLength;
+    if (!probes.RandomReadsTooSlow()) {
+        bool tooSlow = false;
+        std::shared_ptr<const std::string> order = readWhole(index, count, pace, tooSlow);
+        if (order) {
+            lookup.mainIndexImage.Keep("", index.Identity(), order);
+            lookup.indexImage = std::move(order);
+            return;
+        }
+        if (!tooSlow) return;
+    }
+    rememberSlow(lookup, index.Identity());
+    const std::string indexPath = lookup.DatabaseDrive + "\\ham0\\wexonda.idx";
+    readInBackground(lookup, MainIndexPlace{session.services.drives, indexPath}, count);
 }
 
 // A monthly update pair of the working folder held open from an earlier
@@ -193,11 +278,12 @@ void holdPair(LookupState& lookup, const platform::DriveMap& drives, std::string
 enum class OpenResult { Opened, NotFound, Failed };
 
 // One attempt at the main pair on DatabaseDrive; both slots closed first.
-OpenResult OpenPair(Session& session, const IndexPace& pace)
+OpenResult OpenPair(Session& session)
 {
     LookupState& lookup = session.lookup;
     const platform::DriveMap& drives = session.services.drives;
     CloseFiles(session);
+    lookup.indexImageReader.LookupBegins();
 
     WriteLog(session, "Look for wexonda.dat");
     FileSlot::DriveOpen data = lookup.dataSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.dat");
@@ -216,9 +302,10 @@ OpenResult OpenPair(Session& session, const IndexPace& pace)
     lookup.ScrambledData = static_cast<unsigned char>(marker) == kScrambledMarker;
 
     WriteLog(session, "Open wexonda.idx");
-    if (lookup.indexSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.idx") !=
-            FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup, "", pace)) {
+    const std::string indexPath = lookup.DatabaseDrive + "\\ham0\\wexonda.idx";
+    const MainIndexPlace place{drives, indexPath};
+    if (lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
+        !loadIndexImage(lookup, "", &place)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         return OpenResult::Failed;
@@ -279,7 +366,7 @@ std::string OldUserFileCopyName(std::string_view name)
     return "." + std::string(name) + ".copy";
 }
 
-void OpenFiles(Session& session, const IndexPace& pace)
+void OpenFiles(Session& session)
 {
     LookupState& lookup = session.lookup;
     WriteLog(session, "Start OpenFiles");
@@ -292,7 +379,7 @@ void OpenFiles(Session& session, const IndexPace& pace)
 
     for (;;) {
         const std::string tried = lookup.DatabaseDrive;
-        OpenResult result = OpenPair(session, pace);
+        OpenResult result = OpenPair(session);
         if (result == OpenResult::Opened) {
             WriteLog(session, "End OpenFiles");
             return;
@@ -329,6 +416,8 @@ void CloseFiles(Session& session)
     lookup.dataSlot.Close();
     lookup.indexSlot.Close();
     lookup.indexImage.reset();
+    lookup.mainIndexUnjudged = false;
+    lookup.indexImageReader.LookupEnds();
 }
 
 void LetGoOfLeftUpdatePairs(Session& session)
@@ -352,11 +441,11 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     const platform::DriveMap& drives = session.services.drives;
     const std::string dataPath = std::string(name) + ".DAT";
     const std::string indexPath = std::string(name) + ".IDX";
-    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup, name, IndexPace{})) return true;
+    if (takeHeldPair(lookup, drives, name) && loadIndexImage(lookup, name)) return true;
     CloseFiles(session);
     const bool dataOpened = lookup.dataSlot.OpenDrivePath(drives, dataPath) == FileSlot::DriveOpen::Opened;
     if (!dataOpened || lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup, name, IndexPace{})) {
+        !loadIndexImage(lookup, name)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         WriteLog(session, "!Could not open update file " + std::string(name));
@@ -366,7 +455,7 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     return true;
 }
 
-IndexHit SearchIndex(Session& session, std::string_view call)
+IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& pace)
 {
     const FileSlot& index = session.lookup.indexSlot;
     const std::uint64_t length = index.Size();
@@ -383,11 +472,22 @@ IndexHit SearchIndex(Session& session, std::string_view call)
     }
 
     // Lines come from the index held in memory, else from the disk.
-    const LookupState& lookup = session.lookup;
-    const std::shared_ptr<const std::string> image =
-        index.IsOpen() && lookup.indexImageVersion == index.Identity() ? lookup.indexImage : nullptr;
+    LookupState& lookup = session.lookup;
+    const bool current = index.IsOpen() && lookup.indexImageVersion == index.Identity();
+    const std::shared_ptr<const std::string> image = current ? lookup.indexImage : nullptr;
     std::optional<SearchOrder> order;
     if (image) order.emplace(*image, lines);
+    // A main index not judged yet: its medium's pace shows in the first
+    // reads of the search.
+    constexpr int kJudgingReads = 3;
+    const bool judging = !image && current && lookup.mainIndexUnjudged;
+    ReadPace probes(length, pace);
+    auto readAt = [&](std::uint64_t offset, char* into, std::size_t n) {
+        if (!judging || probes.Reads() >= kJudgingReads) return index.ReadAt(offset, into, n);
+        std::size_t got = 0;
+        probes.Timed(n, [&] { return (got = index.ReadAt(offset, into, n)) == n; });
+        return got;
+    };
     std::uint64_t slot = 1;  // the probe's slot in the search order
     std::array<char, kIndexLineLength> line{};
     std::array<char, kIndexLineLength> below{};  // the last line whose key is below call
@@ -411,14 +511,14 @@ IndexHit SearchIndex(Session& session, std::string_view call)
         } else {
             if (tailCount == 0 && high - low < kTailLines) {
                 const std::size_t bytes = static_cast<std::size_t>((high - low + 1) * kIndexLineLength);
-                if (index.ReadAt(low * kIndexLineLength, tail.data(), bytes) == bytes) {
+                if (readAt(low * kIndexLineLength, tail.data(), bytes) == bytes) {
                     tailFirst = low;
                     tailCount = high - low + 1;
                 }
             }
             if (mid >= tailFirst && mid - tailFirst < tailCount) {
                 probe = tail.data() + (mid - tailFirst) * kIndexLineLength;
-            } else if (index.ReadAt(mid * kIndexLineLength, line.data(), kIndexLineLength) != kIndexLineLength) {
+            } else if (readAt(mid * kIndexLineLength, line.data(), kIndexLineLength) != kIndexLineLength) {
                 WriteLog(session, "!Could not read index line" + platform::GeneralNumberText(static_cast<double>(mid)));
                 return {};
             }
@@ -455,11 +555,12 @@ IndexHit SearchIndex(Session& session, std::string_view call)
             line = below;
         } else if (order) {
             std::memcpy(line.data(), order->Line(0), kIndexLineLength);
-        } else if (index.ReadAt(0, line.data(), kIndexLineLength) != kIndexLineLength) {
+        } else if (readAt(0, line.data(), kIndexLineLength) != kIndexLineLength) {
             WriteLog(session, "!Could not read index line 0");
             return {};
         }
     }
+    if (judging) judgeMainIndex(session, probes, pace);
 
     const double position = std::nearbyint(platform::LeadingNumber(SplitIndexLine(line.data()).positionText) - 5);
     if (!(position >= 1 && position <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {

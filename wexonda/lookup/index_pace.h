@@ -42,11 +42,23 @@ public:
         const std::chrono::nanoseconds start = clock_();
         const bool ok = read();
         elapsed_ += clock_() - start;
+        ++reads_;
         if (ok) bytesRead_ += bytes;
         return ok;
     }
 
+    // For reads of the whole file in order.
     bool TooSlow() const { return TooSlowToReadWhole(elapsed_, bytesRead_, size_, budget_); }
+    // For random reads (a search's probes), judged by one read's time:
+    // their sum says nothing of the pace of reading in order, while one
+    // read of a CD takes several times the tenth of the budget that one of
+    // a local disk never reaches. The mean of a few, since a medium may
+    // pass a couple in a burst.
+    bool RandomReadsTooSlow() const
+    {
+        return reads_ > 0 && TooSlowToReadWhole(elapsed_ / reads_, bytesRead_ / reads_, size_, budget_);
+    }
+    int Reads() const { return reads_; }
 
 private:
     std::uint64_t size_;
@@ -54,6 +66,7 @@ private:
     const PaceClock& clock_;
     std::chrono::nanoseconds elapsed_{0};
     std::uint64_t bytesRead_ = 0;
+    int reads_ = 0;
 };
 
 }  // namespace wexonda

@@ -13,6 +13,7 @@
 #include "wexonda/state/display_text.h"
 #include "wexonda/state/fields.h"
 #include "wexonda/state/file_slot.h"
+#include "wexonda/state/index_image_reader.h"
 #include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/user_edited_lines.h"
 
@@ -101,9 +102,16 @@ struct LookupState {
     // Index file versions on a medium too slow to read whole (searched on
     // the disk instead).
     std::vector<FileIdentity> indexesReadSlowly;
+    // The main index in the slot was neither read whole nor found too slow
+    // for that: its first search judges its medium.
+    bool mainIndexUnjudged = false;
     platform::KeptFiles<UserEditedLines> userEdited;
 
     DriveSearchView* driveSearchView = nullptr;  // nullptr: nothing shown
+
+    // The main index read whole in the background after a lookup searched
+    // it on its medium. Last, so that its worker stops before the rest goes.
+    IndexImageReader indexImageReader;
 };
 
 }  // namespace wexonda
