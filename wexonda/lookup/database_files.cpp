@@ -41,7 +41,7 @@ static_assert(SearchOrder::kLineLength == kIndexLineLength);
 constexpr std::size_t kWindow = static_cast<std::size_t>(kRecordWindow);
 // What a record read asks for first, 181 in front included.
 constexpr std::size_t kFirstRead = 512;
-constexpr std::uint64_t kTailLines = 256;
+constexpr std::uint64_t kTailLines = 2048;
 constexpr std::uint64_t kMaxIndexImageBytes = std::uint64_t{256} << 20;
 // What an index image is read in: small enough that a slow medium shows
 // itself after little waiting.
@@ -497,9 +497,10 @@ IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& p
     std::uint64_t low = 1;
     std::uint64_t high = lines - 1;
     // On the disk, once the lines still in question fit one block they are
-    // read at once: each read is a system call, and the last probes lie close
+    // read at once: each read is a system call, on a slow medium a seek that
+    // costs far more than the block's bytes, and the last probes lie close
     // together.
-    std::array<char, kTailLines * kIndexLineLength> tail;
+    std::vector<char> tail;
     std::uint64_t tailFirst = 0;
     std::uint64_t tailCount = 0;
     while (low <= high) {
@@ -511,6 +512,7 @@ IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& p
         } else {
             if (tailCount == 0 && high - low < kTailLines) {
                 const std::size_t bytes = static_cast<std::size_t>((high - low + 1) * kIndexLineLength);
+                tail.resize(bytes);
                 if (readAt(low * kIndexLineLength, tail.data(), bytes) == bytes) {
                     tailFirst = low;
                     tailCount = high - low + 1;
