@@ -41,7 +41,7 @@ static_assert(SearchOrder::kLineLength == kIndexLineLength);
 constexpr std::size_t kWindow = static_cast<std::size_t>(kRecordWindow);
 // What a record read asks for first, 181 in front included.
 constexpr std::size_t kFirstRead = 512;
-constexpr std::uint64_t kTailLines = 2048;
+constexpr std::uint64_t kTailLines = 4096;
 constexpr std::uint64_t kMaxIndexImageBytes = std::uint64_t{256} << 20;
 // What an index image is read in: small enough that a slow medium shows
 // itself after little waiting.
@@ -123,6 +123,9 @@ void readInBackground(LookupState& lookup, const MainIndexPlace& place, std::uin
     auto file = std::make_shared<FileSlot>();
     if (!file->Open(where.path) || file->Identity() != identity) return;
     lookup.indexImageReader.Start(identity, [file, count](const std::function<bool()>& proceed) {
+        // Not even the image is made while the lookup runs: filling it takes
+        // the processor and memory the lookup wants.
+        if (!proceed()) return std::shared_ptr<const std::string>();
         return BuildSearchOrder(count, kBlockLines, [&](std::uint64_t first, std::uint64_t n, char* into) {
             const auto want = static_cast<std::size_t>(n * kIndexLineLength);
             return proceed() && file->ReadAt(first * kIndexLineLength, into, want) == want;
