@@ -458,6 +458,12 @@ bool OpenSuppFiles(Session& session, std::string_view name)
     return true;
 }
 
+IndexHit SearchIndex(Session& session, std::string_view call)
+{
+    static const IndexPace realPace;
+    return SearchIndex(session, call, realPace);
+}
+
 IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& pace)
 {
     const FileSlot& index = session.lookup.indexSlot;
@@ -483,12 +489,12 @@ IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& p
     // A main index not judged yet: its medium's pace shows in the first
     // reads of the search.
     constexpr int kJudgingReads = 3;
-    const bool judging = !image && current && lookup.mainIndexUnjudged;
-    ReadPace probes(length, pace);
+    std::optional<ReadPace> probes;
+    if (!image && current && lookup.mainIndexUnjudged) probes.emplace(length, pace);
     auto readAt = [&](std::uint64_t offset, char* into, std::size_t n) {
-        if (!judging || probes.Reads() >= kJudgingReads) return index.ReadAt(offset, into, n);
+        if (!probes || probes->Reads() >= kJudgingReads) return index.ReadAt(offset, into, n);
         std::size_t got = 0;
-        probes.Timed(n, [&] { return (got = index.ReadAt(offset, into, n)) == n; });
+        probes->Timed(n, [&] { return (got = index.ReadAt(offset, into, n)) == n; });
         return got;
     };
     std::uint64_t slot = 1;  // the probe's slot in the search order
@@ -503,7 +509,7 @@ IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& p
     // read at once: each read is a system call, on a slow medium a seek that
     // costs far more than the block's bytes, and the last probes lie close
     // together.
-    std::vector<char> tail;
+    std::array<char, kTailLines * kIndexLineLength> tail;
     std::uint64_t tailFirst = 0;
     std::uint64_t tailCount = 0;
     while (low <= high) {
@@ -515,7 +521,6 @@ IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& p
         } else {
             if (tailCount == 0 && high - low < kTailLines) {
                 const std::size_t bytes = static_cast<std::size_t>((high - low + 1) * kIndexLineLength);
-                tail.resize(bytes);
                 if (readAt(low * kIndexLineLength, tail.data(), bytes) == bytes) {
                     tailFirst = low;
                     tailCount = high - low + 1;
@@ -565,7 +570,7 @@ IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& p
             return {};
         }
     }
-    if (judging) judgeMainIndex(session, probes, pace);
+    if (probes) judgeMainIndex(session, *probes, pace);
 
     const double position = std::nearbyint(platform::LeadingNumber(SplitIndexLine(line.data()).positionText) - 5);
     if (!(position >= 1 && position <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {

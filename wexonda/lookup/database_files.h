@@ -67,7 +67,8 @@ struct IndexHit {
 // pace judges, at the first search of a main index read neither whole nor
 // found too slow for that, the medium's pace by the search's first reads
 // (index_pace.h): on a local disk the index is then read whole.
-IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& pace = {});
+IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& pace);
+IndexHit SearchIndex(Session& session, std::string_view call);  // at the real clock's pace
 
 // The record of call read from the data slot at the window hit.position
 // gives, or "" when the window does not hold exactly that callsign. The text
