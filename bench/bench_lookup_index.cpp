@@ -315,6 +315,8 @@ void BM_SearchIndexAndReadRecord(benchmark::State& state, std::size_t count, boo
     ResetPeakMemory();
     const long before = StatusKilobytes("VmRSS:");
     wexonda::OpenFiles(session);
+    // A large index is read whole after its first search has judged the disk.
+    wexonda::SearchIndex(session, "A");
     const long peak = StatusKilobytes("VmHWM:");
     std::error_code ignored;
     const std::uintmax_t indexBytes = fs::file_size(data.root / "ham0" / "wexonda.idx", ignored);

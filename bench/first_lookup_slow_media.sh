@@ -1,6 +1,8 @@
 #!/bin/bash
-# The first and the tenth lookup of a database on a medium throttled to CD
-# speed, beside a plain binary search of its index file on the same medium.
+# The lookups of a database on a medium throttled to CD speed: the first,
+# found and missing, each beside a plain binary search of the index file on
+# the same medium; a run of ten lookups and a missing one; when the index
+# image read in the background became whole, and the run again after that.
 # Run as root, outside CI: it makes a loop-mounted file system, limits its
 # reads through the block-I/O cgroup and drops the page cache before each run.
 #
@@ -77,5 +79,48 @@ throttled() {
 }
 
 mapfile -t calls < <("$bench" calls "$work/mnt" 10)
-throttled "$bench" plain "$work/mnt" "${calls[0]}"
-throttled "$bench" lookup "$work/mnt" "${calls[@]}"
+missing=${calls[10]}
+unset 'calls[10]'
+
+# The number in the line that starts with $2 in the output $1.
+figure() { awk -v start="$2" 'index($0, start) == 1 { sub(/^.*: /, ""); print $1 + 0; exit }' <<< "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# A new group's first reads pass in a burst, which would favour whatever is
+# measured first: spend it.
+throttled "$bench" plain "$work/mnt" "${calls[9]}" > /dev/null
+
+# A first lookup beside the plain search, three times each in turn; the
+# medium passes its reads in bursts, which moves each figure by up to a tenth
+# of a second, so the medians are compared.
+median() { sort -n | sed -n 2p; }
+first_lookups() {  # CALL [missing]
+    local plains="" lookups="" plain lookup
+    for _ in 1 2 3; do
+        plain=$(throttled "$bench" plain "$work/mnt" "$1" ${2:+missing})
+        echo "$plain" >&2
+        lookup=$(throttled "$bench" lookup "$work/mnt" ${2:+--missing} "$1")
+        echo "$lookup" | head -1 >&2
+        plains+="$(figure "$plain" "plain search:")"$'\n'
+        lookups+="$(figure "$lookup" "lookup 1")"$'\n'
+    done
+    ratio "$(median <<< "$lookups")" "$(median <<< "$plains")"
+}
+
+echo "== the first lookup, found: ${calls[0]}"
+found_ratio=$(first_lookups "${calls[0]}")
+echo "== the first lookup, missing: $missing"
+missing_ratio=$(first_lookups "$missing" missing)
+echo "== ten lookups and a missing one"
+run=$(throttled "$bench" lookup "$work/mnt" "${calls[@]}" --missing "$missing")
+echo "$run"
+
+echo "== summary"
+echo "first lookup / plain search (medians of three): found ${found_ratio}x, missing ${missing_ratio}x"
+echo "first lookup: $(figure "$run" "lookup 1:") ms, second: $(figure "$run" "lookup 2:") ms," \
+     "tenth: $(figure "$run" "lookup 10:") ms, missing: $(figure "$run" "lookup 11 (missing):") ms;" \
+     "the run of ${#calls[@]} and a missing one: $(figure "$run" "all ") ms"
+whole=$(figure "$run" "index image whole:")
+echo "index image whole: ${whole:-never} ms after the first lookup;" \
+     "after that the second lookup: $(figure "$run" "after the image: lookup 2:") ms," \
+     "the tenth: $(figure "$run" "after the image: lookup 10:") ms"

@@ -85,9 +85,10 @@ protected:
         WriteFile(Ham0('D') / "wexonda.idx", index);
         OpenOn("D:");
     }
-    std::string Lookup(std::string_view call)
+    // pace: the medium's, as the search's reads meet it.
+    std::string Lookup(std::string_view call, const wexonda::IndexPace& pace = {})
     {
-        const wexonda::IndexHit hit = wexonda::SearchIndex(S(), call);
+        const wexonda::IndexHit hit = wexonda::SearchIndex(S(), call, pace);
         return hit.position > 0 ? wexonda::ReadRecordAt(S(), hit, call) : std::string();
     }
     Lines Log() const { return ts.log.Lines(); }
@@ -101,6 +102,16 @@ protected:
 
     TestSession ts{"CD"};
 };
+
+// A medium's pace as the index reads meet it: every read takes step.
+wexonda::IndexPace PaceOf(std::chrono::nanoseconds step)
+{
+    wexonda::IndexPace pace;
+    pace.clock = [step, now = std::chrono::nanoseconds(0)]() mutable { return now += step; };
+    return pace;
+}
+const wexonda::IndexPace kCd = PaceOf(std::chrono::milliseconds(60));
+const wexonda::IndexPace kWarmDisk = PaceOf(std::chrono::microseconds(1));
 
 const std::vector<std::string>& SmallRecords()
 {
@@ -805,31 +816,32 @@ TEST_F(DatabaseFiles, EmptyUpdateDataFileGivesNoRecord)
     EXPECT_EQ(Lookup("K1ABC"), "");
 }
 
-// An index on a medium too slow to read whole in a moment (a CD) is searched
-// on the disk, as long as it is that version; a reading that fast enough
-// media finish is held. No reading meets a budget of nothing.
+// A main index on a medium too slow to read whole in a moment (a CD) is
+// searched on the disk, as long as it is that version; one on a fast medium
+// is read whole after its first search. The medium is judged by that search.
 TEST_F(DatabaseFiles, IndexTooSlowToReadWholeIsSearchedOnTheDisk)
 {
     std::vector<std::string> records;
     for (int i = 0; i < 6000; ++i) records.push_back(Rec("W" + std::to_string(100000 + i) + "|184=ANN"));
     Write('D', records);
-    S().lookup.indexReadBudget = std::chrono::nanoseconds(0);
+    const wexonda::IndexPace* pace = &kCd;
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
         OpenOn("D:");
         EXPECT_FALSE(HeldIndex());
-        EXPECT_EQ(S().lookup.indexesReadSlowly.size(), 1u);
         for (const std::size_t k : {std::size_t{0}, std::size_t{2999}, std::size_t{5999}}) {
-            EXPECT_EQ(Lookup(mkdb::CallOf(records[k])), Found(records[k]));
+            EXPECT_EQ(Lookup(mkdb::CallOf(records[k]), *pace), Found(records[k]));
         }
         EXPECT_EQ(Lookup("W1"), "");
         EXPECT_EQ(Lookup("W2"), "");
-        // The remembered version is not tried again, whatever the budget.
-        S().lookup.indexReadBudget = std::chrono::seconds(60);
+        EXPECT_FALSE(HeldIndex());
+        EXPECT_EQ(S().lookup.indexesReadSlowly.size(), 1u);
+        // The remembered version is not tried again, whatever the pace.
+        pace = &kWarmDisk;
     }
-    // A small index is read in one block, before any pace shows.
+    // A small index is read in one block at its opening, before any pace
+    // shows.
     Write('C', SmallRecords());
-    S().lookup.indexReadBudget = std::chrono::nanoseconds(0);
     OpenOn("C:");
     EXPECT_TRUE(HeldIndex());
 
@@ -837,10 +849,68 @@ TEST_F(DatabaseFiles, IndexTooSlowToReadWholeIsSearchedOnTheDisk)
     records.pop_back();
     records.push_back(Rec("W9ZZZ|184=NEW"));
     Write('D', records);
-    S().lookup.indexReadBudget = std::chrono::seconds(60);
+    OpenOn("D:");
+    EXPECT_FALSE(HeldIndex());
+    EXPECT_EQ(Lookup("W9ZZZ", kWarmDisk), Found(records.back()));
+    ASSERT_TRUE(HeldIndex());
+    EXPECT_EQ(Lookup("W100000"), Found(records[0]));
+    EXPECT_EQ(S().lookup.indexesReadSlowly.size(), 1u);
+}
+
+// 650 KB of index: more than one block of every reading.
+std::vector<std::string> ManyRecords(std::string_view last)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 24999; ++i) records.push_back(Rec("W" + std::to_string(100000 + i) + "|184=ANN"));
+    records.push_back(Rec(last));
+    return records;
+}
+
+// After a lookup searched a slow medium's index on the disk, the index is
+// read whole in the background; the opening after that searches the image,
+// with the disk search's answers.
+TEST_F(DatabaseFiles, SlowMediumIndexIsReadWholeInTheBackground)
+{
+    const std::vector<std::string> records = ManyRecords("W9ZZZ|184=LAST");
+    Write('D', records);
+    const std::vector<std::string> calls = {"W1", "W100000", "W112345", "W1123450", "W124998", "W9ZZZ", "ZZ"};
+    OpenOn("D:");
+    std::vector<std::string> onTheDisk;
+    for (const std::string& call : calls) onTheDisk.push_back(Lookup(call, kCd));
+    ASSERT_FALSE(HeldIndex());
+    EXPECT_TRUE(S().lookup.indexImageReader.StartedFor(S().lookup.indexSlot.Identity()));
+    EXPECT_EQ(onTheDisk[1], Found(records[0]));
+    EXPECT_EQ(onTheDisk[5], Found(records.back()));
+    EXPECT_EQ(onTheDisk[3], "");
+    wexonda::CloseFiles(S());
+
+    ASSERT_TRUE(S().lookup.indexImageReader.WaitUntilEnded());
     OpenOn("D:");
     ASSERT_TRUE(HeldIndex());
-    EXPECT_EQ(Lookup("W9ZZZ"), Found(records.back()));
+    for (std::size_t k = 0; k < calls.size(); ++k) EXPECT_EQ(Lookup(calls[k]), onTheDisk[k]) << calls[k];
+}
+
+// An image read in the background serves only the version it was read of:
+// the file replaced meanwhile is searched as it is now.
+TEST_F(DatabaseFiles, BackgroundImageOfAReplacedIndexIsNotUsed)
+{
+    Write('D', ManyRecords("W9ZZZ|184=OLD"));
+    OpenOn("D:");
+    EXPECT_NE(Lookup("W9ZZZ", kCd), "");
+    ASSERT_FALSE(HeldIndex());
+    const wexonda::FileIdentity old = S().lookup.indexSlot.Identity();
+
+    const std::vector<std::string> now = ManyRecords("W9ZZY|184=NEW");
+    Write('D', now);
+    wexonda::CloseFiles(S());
+    ASSERT_TRUE(S().lookup.indexImageReader.WaitUntilEnded());
+    OpenOn("D:");
+    ASSERT_NE(S().lookup.indexSlot.Identity(), old);
+    EXPECT_FALSE(HeldIndex());
+    EXPECT_EQ(Lookup("W9ZZZ", kCd), "");
+    EXPECT_EQ(Lookup("W9ZZY"), Found(now.back()));
+    // The new version's reading has begun instead.
+    EXPECT_TRUE(S().lookup.indexImageReader.StartedFor(S().lookup.indexSlot.Identity()));
 }
 
 // The main pair's image stays while more monthly images come and go than

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,11 @@ namespace {
 
 using wexonda::SearchOrder;
 constexpr std::uint64_t kLine = SearchOrder::kLineLength;
+
+// An order reads its image in place: one made of a temporary would read
+// freed memory.
+static_assert(std::is_constructible_v<SearchOrder, const std::string&, std::uint64_t>);
+static_assert(!std::is_constructible_v<SearchOrder, std::string, std::uint64_t>);
 
 // count index lines: line 0 an entry before every key, then ascending keys
 // drawn at random, each line naming its own number.
@@ -54,7 +60,7 @@ void CheckSearch(const std::vector<std::string>& lines, const SearchOrder& order
     std::uint64_t low = 1;
     std::uint64_t high = lines.size() - 1;
     std::uint64_t found = 0;
-    bool exact = false;
+    bool listed = false;
     while (low <= high) {
         const std::uint64_t mid = low + (high - low) / 2;
         order.PrefetchBelow(slot);
@@ -63,7 +69,7 @@ void CheckSearch(const std::vector<std::string>& lines, const SearchOrder& order
         const int comparison = key.compare(probe.substr(0, 13));
         if (comparison == 0) {
             found = mid;
-            exact = true;
+            listed = true;
             break;
         }
         if (comparison < 0) {
@@ -74,12 +80,12 @@ void CheckSearch(const std::vector<std::string>& lines, const SearchOrder& order
             slot = 2 * slot + 1;
         }
     }
-    if (!exact) found = low - 1;
+    if (!listed) found = low - 1;
     auto keyOf = [](const std::string& line) { return line.substr(0, 13); };
     const auto bound = std::lower_bound(lines.begin() + 1, lines.end(), key,
                                         [&](const std::string& line, const std::string& k) { return keyOf(line) < k; });
     const bool there = bound != lines.end() && keyOf(*bound) == key;
-    EXPECT_EQ(exact, there) << key;
+    EXPECT_EQ(listed, there) << key;
     EXPECT_EQ(found, static_cast<std::uint64_t>(bound - lines.begin()) - (there ? 0 : 1)) << key;
 }
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -23,6 +23,7 @@
 #include "wexonda/base/drive_search.h"
 #include "wexonda/base/log.h"
 #include "wexonda/base/scramble.h"
+#include "wexonda/lookup/index_pace.h"
 #include "wexonda/lookup/search_order.h"
 #include "wexonda/lookup/user_files.h"
 #include "wexonda/state/session.h"
@@ -42,7 +43,7 @@ static_assert(SearchOrder::kLineLength == kIndexLineLength);
 constexpr std::size_t kWindow = static_cast<std::size_t>(kRecordWindow);
 // What a record read asks for first, 181 in front included.
 constexpr std::size_t kFirstRead = 512;
-constexpr std::uint64_t kTailLines = 256;
+constexpr std::uint64_t kTailLines = 4096;
 constexpr std::uint64_t kMaxIndexImageBytes = std::uint64_t{256} << 20;
 // What an index image is read in: small enough that a slow medium shows
 // itself after little waiting.
@@ -96,16 +97,78 @@ bool readSlowly(const LookupState& lookup, const FileIdentity& identity)
     return std::find(slow.begin(), slow.end(), identity) != slow.end();
 }
 
+void rememberSlow(LookupState& lookup, const FileIdentity& identity)
+{
+    constexpr std::size_t kMaxSlowIndexes = 16;
+    auto& slow = lookup.indexesReadSlowly;
+    if (slow.size() >= kMaxSlowIndexes) slow.erase(slow.begin());
+    slow.push_back(identity);
+}
+
+// Where the main pair's index is, for reading it in the background.
+struct MainIndexPlace {
+    const platform::DriveMap& drives;
+    const std::string& systemPath;
+};
+
+// Reads the main index in the slot whole on a worker thread, through a
+// descriptor of its own, once per version: lookups then search it in memory
+// from the first opening after the image is whole. The worker reads in
+// blocks large enough that the medium's reads per second do not slow it.
+void readInBackground(LookupState& lookup, const MainIndexPlace& place, std::uint64_t count)
+{
+    constexpr std::uint64_t kBlockLines = (std::uint64_t{256} << 10) / kIndexLineLength;
+    const FileIdentity& identity = lookup.indexSlot.Identity();
+    if (lookup.indexImageReader.StartedFor(identity)) return;
+    const platform::DriveMap::Resolution where = place.drives.Resolve(place.systemPath);
+    if (where.status != Status::Ok) return;
+    auto file = std::make_shared<FileSlot>();
+    if (!file->Open(where.path) || file->Identity() != identity) return;
+    lookup.indexImageReader.Start(identity, [file, count](const std::function<bool()>& proceed) {
+        // Not even the image is made while the lookup runs: filling it takes
+        // the processor and memory the lookup wants.
+        if (!proceed()) return std::shared_ptr<const std::string>();
+        return BuildSearchOrder(count, kBlockLines, [&](std::uint64_t first, std::uint64_t n, char* into) {
+            const auto want = static_cast<std::size_t>(n * kIndexLineLength);
+            return proceed() && file->ReadAt(first * kIndexLineLength, into, want) == want;
+        });
+    });
+}
+
+// The search order of the index in the slot, read whole in blocks; null
+// when a read fails or, with tooSlow set, when the pace of the reads so far
+// says the whole would take longer than the budget. A small index is read in
+// one block, before any pace shows.
+std::shared_ptr<const std::string> readWhole(const FileSlot& index, std::uint64_t count, const IndexPace& pace,
+                                             bool& tooSlow)
+{
+    ReadPace readPace(index.Size(), pace);
+    std::uint64_t done = 0;
+    tooSlow = false;
+    auto read = [&](std::uint64_t first, std::uint64_t n, char* into) {
+        const auto want = static_cast<std::size_t>(n * kIndexLineLength);
+        if (!readPace.Timed(want, [&] { return index.ReadAt(first * kIndexLineLength, into, want) == want; })) return false;
+        done += n;
+        if (done == count) return true;
+        tooSlow = readPace.TooSlow();
+        return !tooSlow;
+    };
+    return BuildSearchOrder(count, kImageBlockLines, read);
+}
+
 // The index search probes a line of every level of a binary search, so the
 // index is held in memory, arranged for it, and kept while its file stays
 // the same version. A version modified moments before it was read may have
 // changed since within the same identity: its image serves this opening
 // only. An index too large for that, or on a medium too slow to read it
 // whole at once (a CD: seconds for a large index, while the search itself
-// reads some twenty lines), is searched on the disk. month names the
-// monthly pair in the slots, "" for the main pair. False when the index
-// cannot be read.
-bool loadIndexImage(LookupState& lookup, std::string_view month)
+// reads some twenty lines), is searched on the disk; the main one is then
+// read whole in the background. A main index larger than one block is left
+// for its first search to judge by its own reads (judgeMainIndex): on a slow
+// medium nothing is then read that a search on the disk does not read.
+// month names the monthly pair in the slots, "" for the main pair, whose
+// place main gives. False when the index cannot be read.
+bool loadIndexImage(LookupState& lookup, std::string_view month, const MainIndexPlace* main = nullptr)
 {
     const FileSlot& index = lookup.indexSlot;
     const FileIdentity& identity = index.Identity();
@@ -113,42 +176,59 @@ bool loadIndexImage(LookupState& lookup, std::string_view month)
     lookup.indexImageVersion = identity;
     lookup.indexImage = images.Find(identity);
     if (lookup.indexImage) return true;
+    if (main != nullptr) {
+        if (std::shared_ptr<const std::string> whole = lookup.indexImageReader.TakeWhole(identity)) {
+            images.Keep(month, identity, whole);
+            lookup.indexImage = std::move(whole);
+            return true;
+        }
+    }
     if (index.Size() > kMaxIndexImageBytes) return true;
     const std::uint64_t count = index.Size() / kIndexLineLength;
-    if (count == 0 || readSlowly(lookup, identity)) return true;
+    if (count == 0) return true;
+    if (readSlowly(lookup, identity)) {
+        if (main != nullptr) readInBackground(lookup, *main, count);
+        return true;
+    }
+    if (main != nullptr && count > kImageBlockLines) {
+        lookup.mainIndexUnjudged = true;
+        return true;
+    }
 
-    // After every block the time the whole read would take at the pace so
-    // far. The first read of a cold local disk waits for the disk before its
-    // read-ahead gets going, so the pace counts once the reading has taken a
-    // tenth of the budget; a CD's first block alone takes longer than that.
-    // Only the reads are timed: the medium's pace, not the processor's.
-    using Clock = std::chrono::steady_clock;
-    const double budget = std::chrono::duration<double>(lookup.indexReadBudget).count();
-    std::uint64_t done = 0;
-    double elapsed = 0;
     bool tooSlow = false;
-    auto read = [&](std::uint64_t first, std::uint64_t n, char* into) {
-        const auto want = static_cast<std::size_t>(n * kIndexLineLength);
-        const Clock::time_point start = Clock::now();
-        if (index.ReadAt(first * kIndexLineLength, into, want) != want) return false;
-        elapsed += std::chrono::duration<double>(Clock::now() - start).count();
-        done += n;
-        if (done == count) return true;
-        tooSlow = elapsed >= budget / 10 && elapsed / static_cast<double>(done) * static_cast<double>(count) >= budget;
-        return !tooSlow;
-    };
-    std::shared_ptr<const std::string> order = BuildSearchOrder(count, kImageBlockLines, read);
+    std::shared_ptr<const std::string> order = readWhole(index, count, IndexPace{}, tooSlow);
     if (tooSlow) {
-        constexpr std::size_t kMaxSlowIndexes = 16;
-        auto& slow = lookup.indexesReadSlowly;
-        if (slow.size() >= kMaxSlowIndexes) slow.erase(slow.begin());
-        slow.push_back(identity);
+        rememberSlow(lookup, identity);
         return true;
     }
     if (!order) return false;
     images.Keep(month, identity, order);
     lookup.indexImage = std::move(order);
     return true;
+}
+
+// After the first search of a main index left unjudged: read whole now when
+// the search's reads came at a local disk's pace (and the reading whole
+// keeps it), else searched on the disk, and read whole in the background.
+void judgeMainIndex(Session& session, const ReadPace& probes, const IndexPace& pace)
+{
+    LookupState& lookup = session.lookup;
+    lookup.mainIndexUnjudged = false;
+    const FileSlot& index = lookup.indexSlot;
+    const std::uint64_t count = index.Size() / kIndexLineLength;
+    if (!probes.RandomReadsTooSlow()) {
+        bool tooSlow = false;
+        std::shared_ptr<const std::string> order = readWhole(index, count, pace, tooSlow);
+        if (order) {
+            lookup.mainIndexImage.Keep("", index.Identity(), order);
+            lookup.indexImage = std::move(order);
+            return;
+        }
+        if (!tooSlow) return;
+    }
+    rememberSlow(lookup, index.Identity());
+    const std::string indexPath = lookup.DatabaseDrive + "\\ham0\\wexonda.idx";
+    readInBackground(lookup, MainIndexPlace{session.services.drives, indexPath}, count);
 }
 
 // A monthly update pair of the working folder held open from an earlier
@@ -208,6 +288,7 @@ OpenResult OpenPair(Session& session)
     LookupState& lookup = session.lookup;
     const platform::DriveMap& drives = session.services.drives;
     CloseFiles(session);
+    lookup.indexImageReader.LookupBegins();
 
     WriteLog(session, "Look for wexonda.dat");
     FileSlot::DriveOpen data = lookup.dataSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.dat");
@@ -226,9 +307,10 @@ OpenResult OpenPair(Session& session)
     lookup.ScrambledData = static_cast<unsigned char>(marker) == kScrambledMarker;
 
     WriteLog(session, "Open wexonda.idx");
-    if (lookup.indexSlot.OpenDrivePath(drives, lookup.DatabaseDrive + "\\ham0\\wexonda.idx") !=
-            FileSlot::DriveOpen::Opened ||
-        !loadIndexImage(lookup, "")) {
+    const std::string indexPath = lookup.DatabaseDrive + "\\ham0\\wexonda.idx";
+    const MainIndexPlace place{drives, indexPath};
+    if (lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
+        !loadIndexImage(lookup, "", &place)) {
         lookup.dataSlot.Close();
         lookup.indexSlot.Close();
         return OpenResult::Failed;
@@ -339,6 +421,8 @@ void CloseFiles(Session& session)
     lookup.dataSlot.Close();
     lookup.indexSlot.Close();
     lookup.indexImage.reset();
+    lookup.mainIndexUnjudged = false;
+    lookup.indexImageReader.LookupEnds();
 }
 
 void LetGoOfLeftUpdatePairs(Session& session)
@@ -378,6 +462,12 @@ bool OpenSuppFiles(Session& session, std::string_view name)
 
 IndexHit SearchIndex(Session& session, std::string_view call)
 {
+    static const IndexPace realPace;
+    return SearchIndex(session, call, realPace);
+}
+
+IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& pace)
+{
     const FileSlot& index = session.lookup.indexSlot;
     const std::uint64_t length = index.Size();
     std::string text;
@@ -393,21 +483,33 @@ IndexHit SearchIndex(Session& session, std::string_view call)
     }
 
     // Lines come from the index held in memory, else from the disk.
-    const LookupState& lookup = session.lookup;
-    const std::shared_ptr<const std::string> image =
-        index.IsOpen() && lookup.indexImageVersion == index.Identity() ? lookup.indexImage : nullptr;
+    LookupState& lookup = session.lookup;
+    const bool current = index.IsOpen() && lookup.indexImageVersion == index.Identity();
+    const std::shared_ptr<const std::string> image = current ? lookup.indexImage : nullptr;
     std::optional<SearchOrder> order;
     if (image) order.emplace(*image, lines);
+    // A main index not judged yet: its medium's pace shows in the first
+    // reads of the search.
+    constexpr int kJudgingReads = 3;
+    std::optional<ReadPace> probes;
+    if (!image && current && lookup.mainIndexUnjudged) probes.emplace(length, pace);
+    auto readAt = [&](std::uint64_t offset, char* into, std::size_t n) {
+        if (!probes || probes->Reads() >= kJudgingReads) return index.ReadAt(offset, into, n);
+        std::size_t got = 0;
+        probes->Timed(n, [&] { return (got = index.ReadAt(offset, into, n)) == n; });
+        return got;
+    };
     std::uint64_t slot = 1;  // the probe's slot in the search order
     std::array<char, kIndexLineLength> line{};
     std::array<char, kIndexLineLength> below{};  // the last line whose key is below call
     bool haveBelow = false;
     std::uint64_t result = 0;
-    bool exact = false;
+    bool listed = false;
     std::uint64_t low = 1;
     std::uint64_t high = lines - 1;
     // On the disk, once the lines still in question fit one block they are
-    // read at once: each read is a system call, and the last probes lie close
+    // read at once: each read is a system call, on a slow medium a seek that
+    // costs far more than the block's bytes, and the last probes lie close
     // together.
     std::array<char, kTailLines * kIndexLineLength> tail;
     std::uint64_t tailFirst = 0;
@@ -421,14 +523,14 @@ IndexHit SearchIndex(Session& session, std::string_view call)
         } else {
             if (tailCount == 0 && high - low < kTailLines) {
                 const std::size_t bytes = static_cast<std::size_t>((high - low + 1) * kIndexLineLength);
-                if (index.ReadAt(low * kIndexLineLength, tail.data(), bytes) == bytes) {
+                if (readAt(low * kIndexLineLength, tail.data(), bytes) == bytes) {
                     tailFirst = low;
                     tailCount = high - low + 1;
                 }
             }
             if (mid >= tailFirst && mid - tailFirst < tailCount) {
                 probe = tail.data() + (mid - tailFirst) * kIndexLineLength;
-            } else if (index.ReadAt(mid * kIndexLineLength, line.data(), kIndexLineLength) != kIndexLineLength) {
+            } else if (readAt(mid * kIndexLineLength, line.data(), kIndexLineLength) != kIndexLineLength) {
                 WriteLog(session, "!Could not read index line" + platform::GeneralNumberText(static_cast<double>(mid)));
                 return {};
             }
@@ -448,7 +550,7 @@ IndexHit SearchIndex(Session& session, std::string_view call)
             slot = 2 * slot;
         } else if (comparison == 0) {
             result = mid;
-            exact = true;
+            listed = true;
             std::memcpy(line.data(), probe, kIndexLineLength);
             break;
         } else {
@@ -458,25 +560,26 @@ IndexHit SearchIndex(Session& session, std::string_view call)
             haveBelow = true;
         }
     }
-    if (!exact) {
+    if (!listed) {
         // The greatest key below call; line 0 when every key is above it.
         result = low - 1;
         if (haveBelow) {
             line = below;
         } else if (order) {
             std::memcpy(line.data(), order->Line(0), kIndexLineLength);
-        } else if (index.ReadAt(0, line.data(), kIndexLineLength) != kIndexLineLength) {
+        } else if (readAt(0, line.data(), kIndexLineLength) != kIndexLineLength) {
             WriteLog(session, "!Could not read index line 0");
             return {};
         }
     }
+    if (probes) judgeMainIndex(session, *probes, pace);
 
     const double position = std::nearbyint(platform::LeadingNumber(SplitIndexLine(line.data()).positionText) - 5);
     if (!(position >= 1 && position <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
         WriteLog(session, "!No record position in index line" + platform::GeneralNumberText(static_cast<double>(result)));
         return {};
     }
-    return IndexHit{static_cast<std::int64_t>(position), exact};
+    return IndexHit{static_cast<std::int64_t>(position), listed};
 }
 
 namespace {
@@ -492,12 +595,12 @@ namespace {
 class RecordWindow {
 public:
     // first: the window's 1-based start in the data file; n its length (at
-    // least 1); size: the file's length; atStart: whether the record sought
-    // is expected at the window's start.
+    // least 1); size: the file's length; listed: whether the index listed
+    // the callsign, whose record then starts at the window's start.
     RecordWindow(const FileSlot& data, std::uint64_t first, std::size_t n, std::uint64_t size, bool scrambled,
-                 bool atStart)
+                 bool listed)
         : data_(data), first_(first), n_(n), scrambled_(scrambled), haveBefore_(first > 1),
-          haveAfter_(first - 1 + n < size), firstRead_(atStart ? std::min(n + 1, kFirstRead) : n + 1)
+          haveAfter_(first - 1 + n < size), firstRead_(listed ? std::min(n + 1, kFirstRead) : n + 1)
     {
     }
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "wexonda/lookup/index_pace.h"
+
 namespace wexonda {
 
 struct Session;
@@ -34,6 +36,10 @@ std::string OldUserFileCopyName(std::string_view name);
 // Copies the old user files when needed, opens the main data file (or the
 // alternative one) and its index into the two slots and sets ScrambledData.
 // Returns when both are open; the drive search may end the program instead.
+// A main index on a medium too slow to read whole at once is searched
+// there, and read whole on a worker thread for the lookups after
+// (LookupState::indexImageReader), which gives way to a lookup from the
+// opening until CloseFiles.
 void OpenFiles(Session& session);
 
 // Closes both slots and opens name.DAT and name.IDX in the working directory
@@ -58,7 +64,11 @@ struct IndexHit {
     bool listed = false;
 };
 
-IndexHit SearchIndex(Session& session, std::string_view call);
+// pace judges, at the first search of a main index read neither whole nor
+// found too slow for that, the medium's pace by the search's first reads
+// (index_pace.h): on a local disk the index is then read whole.
+IndexHit SearchIndex(Session& session, std::string_view call, const IndexPace& pace);
+IndexHit SearchIndex(Session& session, std::string_view call);  // at the real clock's pace
 
 // The record of call read from the data slot at the window hit.position
 // gives, or "" when the window does not hold exactly that callsign. The text

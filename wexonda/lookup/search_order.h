@@ -27,11 +27,13 @@ class SearchOrder {
 public:
     static constexpr std::uint64_t kLineLength = 26;
 
-    // image: what BuildSearchOrder made of count lines.
+    // image: what BuildSearchOrder made of count lines; it must outlive the
+    // order, which reads it in place.
     SearchOrder(const std::string& image, std::uint64_t count)
         : image_(image.data()), count_(count), full_(fullSlots(count)), ranks_(ranksOffset(count))
     {
     }
+    SearchOrder(std::string&&, std::uint64_t) = delete;
 
     // The line of slot k; k must be a node of the search's tree.
     const char* Line(std::uint64_t k) const { return image_ + place(k) * kLineLength; }

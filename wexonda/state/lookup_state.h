@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "wexonda/state/display_text.h"
 #include "wexonda/state/fields.h"
 #include "wexonda/state/file_slot.h"
+#include "wexonda/state/index_image_reader.h"
 #include "wexonda/state/lookup_ports.h"
 #include "wexonda/state/user_edited_lines.h"
 
@@ -100,12 +100,18 @@ struct LookupState {
     platform::KeptFiles<std::string, platform::ChargeSize> mainIndexImage{1};
     platform::KeptFiles<std::string, platform::ChargeSize> monthIndexImages{16, std::uint64_t{256} << 20};
     // Index file versions on a medium too slow to read whole (searched on
-    // the disk instead), and the longest the reading of one index may take.
+    // the disk instead).
     std::vector<FileIdentity> indexesReadSlowly;
-    std::chrono::nanoseconds indexReadBudget = std::chrono::milliseconds(250);
+    // The main index in the slot was neither read whole nor found too slow
+    // for that: its first search judges its medium.
+    bool mainIndexUnjudged = false;
     platform::KeptFiles<UserEditedLines> userEdited;
 
     DriveSearchView* driveSearchView = nullptr;  // nullptr: nothing shown
+
+    // The main index read whole in the background after a lookup searched
+    // it on its medium. Last, so that its worker stops before the rest goes.
+    IndexImageReader indexImageReader;
 };
 
 }  // namespace wexonda
