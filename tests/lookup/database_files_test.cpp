@@ -939,4 +939,23 @@ TEST_F(DatabaseFiles, MainIndexImageOutlastsTheMonthlyOnes)
     EXPECT_EQ(HeldIndex(), main);
 }
 
+// A monthly pair held open from a lookup made moments after it was written
+// keeps its image once the tick has passed, though the pair was never
+// opened again.
+TEST_F(DatabaseFiles, AMonthlyPairHeldSinceItWasYoungSettles)
+{
+    Write('D', SmallRecords());
+    std::string error;
+    ASSERT_TRUE(mkdb::WriteUpdatePair(ts.Work(), "200701", {Rec("K1ABC|184=ANN")}, &error)) << error;
+    ASSERT_TRUE(wexonda::OpenSuppFiles(S(), "200701"));
+    EXPECT_EQ(S().lookup.monthIndexImages.Count(), 0u);
+    wexonda::CloseFiles(S());
+    ASSERT_EQ(S().lookup.heldUpdatePairs.size(), 1u);
+
+    testing_support::WaitOutTheSettleTick({ts.Work() / "200701.DAT", ts.Work() / "200701.IDX"});
+    ASSERT_TRUE(wexonda::OpenSuppFiles(S(), "200701"));
+    EXPECT_EQ(S().lookup.heldPairInSlots, "200701");
+    EXPECT_EQ(S().lookup.monthIndexImages.Count(), 1u);
+}
+
 }  // namespace

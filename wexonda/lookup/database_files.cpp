@@ -248,6 +248,8 @@ bool takeHeldPair(LookupState& lookup, const platform::DriveMap& drives, std::st
         held.erase(entry);
         return false;
     }
+    pair.data.SeenAgain(dataNow);
+    pair.index.SeenAgain(indexNow);
     lookup.dataSlot.Swap(pair.data);
     lookup.indexSlot.Swap(pair.index);
     lookup.heldPairInSlots.assign(name);

@@ -43,6 +43,13 @@ public:
     std::uint64_t Size() const { return identity_.size; }
     // The open file's identity as it was when opened.
     const FileIdentity& Identity() const { return identity_; }
+    // The open file seen again at its name as seen: when it is still the
+    // version opened, the version counts as taken at that later moment, so
+    // one held open since before it settled can settle.
+    void SeenAgain(const FileIdentity& seen)
+    {
+        if (IsOpen() && seen == identity_) identity_.taken = seen.taken;
+    }
 
     // Reads up to n bytes from the 0-based offset; returns the count read
     // (0 past the end or on an error).
