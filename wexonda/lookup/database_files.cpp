@@ -105,6 +105,9 @@ void rememberSlow(LookupState& lookup, const FileIdentity& identity)
     slow.push_back(identity);
 }
 
+// The drive path of the main pair's index on DatabaseDrive.
+std::string mainIndexPath(const LookupState& lookup) { return lookup.DatabaseDrive + "\\ham0\\wexonda.idx"; }
+
 // Where the main pair's index is, for reading it in the background.
 struct MainIndexPlace {
     const platform::DriveMap& drives;
@@ -227,7 +230,7 @@ void judgeMainIndex(Session& session, const ReadPace& probes, const IndexPace& p
         if (!tooSlow) return;
     }
     rememberSlow(lookup, index.Identity());
-    const std::string indexPath = lookup.DatabaseDrive + "\\ham0\\wexonda.idx";
+    const std::string indexPath = mainIndexPath(lookup);
     readInBackground(lookup, MainIndexPlace{session.services.drives, indexPath}, count);
 }
 
@@ -309,7 +312,7 @@ OpenResult OpenPair(Session& session)
     lookup.ScrambledData = static_cast<unsigned char>(marker) == kScrambledMarker;
 
     WriteLog(session, "Open wexonda.idx");
-    const std::string indexPath = lookup.DatabaseDrive + "\\ham0\\wexonda.idx";
+    const std::string indexPath = mainIndexPath(lookup);
     const MainIndexPlace place{drives, indexPath};
     if (lookup.indexSlot.OpenDrivePath(drives, indexPath) != FileSlot::DriveOpen::Opened ||
         !loadIndexImage(lookup, "", &place)) {
